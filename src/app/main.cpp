@@ -1,0 +1,38 @@
+#include "db/db.h"
+#include "state/appstate.h"
+#include "ui/appstatesingleton.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QStandardPaths>
+#include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("kelvora"));
+
+    SystemClock clock;
+    std::unique_ptr<Db> db;
+    std::unique_ptr<AppState> state;
+    try {
+        db = Db::open(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation), clock);
+        state = std::make_unique<AppState>(*db, clock);
+        state->load();
+    } catch (const std::exception& e) {
+        // Nothing is shown and nothing is repaired: the file stays as it was for inspection.
+        std::fprintf(stderr, "kelvora: %s\n", e.what());
+        return 1;
+    }
+    state->startBackground();
+
+    AppStateSingleton::instance = state.get();
+    QQmlApplicationEngine engine;
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+        [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/qml/Main.qml")));
+    return QGuiApplication::exec();
+}

@@ -1,0 +1,67 @@
+#include "db/db.h"
+
+#include "db/migrations.h"
+#include "db/schema.h"
+#include "db/sqlrow.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+
+Db::Db(const QString& path, const Clock& clock)
+    : m_path(path), m_clock(clock),
+      m_db(path.toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 5000) {}
+
+std::unique_ptr<Db> Db::open(const QString& folder, const Clock& clock) {
+    if (!QDir().mkpath(folder))
+        throw DbError(QStringLiteral("Cannot create the data folder %1").arg(folder).toStdString());
+    const QString path = QDir(folder).filePath(QLatin1String(fileName));
+    try {
+        std::unique_ptr<Db> db(new Db(path, clock));
+        SQLite::Database& c = db->m_db;
+        // Reading the version first fails on a damaged file before anything is written to it.
+        const int version = c.execAndGet("PRAGMA user_version").getInt();
+        c.exec("PRAGMA synchronous = FULL");
+        if (version < schemaVersion) {
+            SQLite::Transaction t(c);
+            if (version == 0)
+                schema::create(c);
+            else
+                upgradeSchema(c, version);
+            c.exec("PRAGMA user_version = " + std::to_string(schemaVersion));
+            t.commit();
+        }
+        // A paid bill must survive a power cut: write-ahead log, synced on every commit.
+        c.exec("PRAGMA journal_mode = WAL");
+        return db;
+    } catch (const SQLite::Exception& e) {
+        throw DbError(QStringLiteral("Cannot open the store %1: %2")
+                          .arg(path, QString::fromUtf8(e.what()))
+                          .toStdString());
+    }
+}
+
+QString Db::newUid() {
+    quint32 words[2];
+    QRandomGenerator::system()->fillRange(words);
+    const QByteArray bytes(reinterpret_cast<const char*>(words), sizeof words);
+    return QString::fromLatin1(bytes.toHex());
+}
+
+std::vector<Row> Db::rows(const char* sql, std::initializer_list<QVariant> params) {
+    SQLite::Statement st(m_db, sql);
+    int i = 0;
+    for (const QVariant& p : params)
+        bindValue(st, ++i, p);
+    std::vector<Row> result;
+    while (st.executeStep())
+        result.push_back(currentRow(st));
+    return result;
+}
+
+int Db::exec(const char* sql, std::initializer_list<QVariant> params) {
+    SQLite::Statement st(m_db, sql);
+    int i = 0;
+    for (const QVariant& p : params)
+        bindValue(st, ++i, p);
+    return st.exec();
+}

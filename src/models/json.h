@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+// Stored JSON texts keep their members in a fixed order, so every JSON text of the program is
+// written with ordered_json.
+using Json = nlohmann::ordered_json;
+
+inline std::string toUtf8(const QString& s) {
+    return s.toStdString();
+}
+inline QString fromUtf8(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Compact text as stored in the database; invalid UTF-8 is replaced rather than thrown on.
+inline QString dumpJson(const Json& j) {
+    return fromUtf8(j.dump(-1, ' ', false, Json::error_handler_t::replace));
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "db/db.h"
+#include "models/cart.h"
+#include "models/customer.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTimer>
+#include <optional>
+
+// The one application state: staff, settings, menu and every open order. Screens read it, call
+// its operations and redraw on changed(). Its operations live in one file per concern.
+class AppState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString businessName READ businessName NOTIFY changed)
+    Q_PROPERTY(bool needsSetup READ needsSetup NOTIFY changed)
+
+public:
+    static constexpr int tickIntervalMs = 60'000;
+
+    AppState(Db& db, const Clock& clock, QObject* parent = nullptr);
+
+    // Reads everything the screens need from the store; once at start-up.
+    void load();
+    // Starts the background tick: once at once, then every minute.
+    void startBackground();
+    void notifyListeners();
+
+    // Settings: s() never touches the store; a stored empty value wins over the default.
+    QString s(const QString& key, const QString& fallback = QString()) const;
+    // Stores without waiting for the result and notifies; a failed write is only logged.
+    void setSetting(const QString& key, const QString& value);
+    // Stores and lets a failure reach the caller; does not notify.
+    void saveLocal(const QString& key, const QString& value);
+
+    int tableCount() const;
+    bool serviceCharge() const;
+    void setServiceCharge(bool on);
+    bool kotMode() const;
+    void setKotMode(bool on);
+    bool gridView() const;
+    void setGridView(bool on);
+    bool needsSetup() const { return m_staff.empty(); }
+    QString businessName() const;
+
+    const std::vector<Staff>& staff() const { return m_staff; }
+    const std::optional<Staff>& current() const { return m_current; }
+    const std::vector<MenuItem>& menu() const { return m_menu; }
+    const std::vector<MenuCategory>& categoryList() const { return m_categoryList; }
+    const Carts& carts() const { return m_carts; }
+    const Settings& settings() const { return m_settings; }
+    const QHash<qint64, QString>& states() const { return m_states; }
+    const QHash<qint64, qint64>& since() const { return m_since; }
+    const QHash<qint64, qint64>& rounds() const { return m_rounds; }
+    const QHash<qint64, QString>& refs() const { return m_refs; }
+    const Takings& today() const { return m_today; }
+    const QTimer* tickTimer() const { return m_tickTimer; }
+
+    Db& db() { return m_db; }
+    const Clock& clock() const { return m_clock; }
+
+signals:
+    void changed();
+
+private:
+    void tick();
+    void loadOrderMeta();
+
+    Db& m_db;
+    const Clock& m_clock;
+
+    std::vector<Staff> m_staff;
+    std::optional<Staff> m_current;
+    std::vector<MenuItem> m_menu;
+    std::vector<MenuCategory> m_categoryList;
+    Carts m_carts;
+    QHash<qint64, Discount> m_discounts;
+    QHash<qint64, Customer> m_customers;
+    Settings m_settings;
+    QHash<qint64, Cart> m_sent;
+    QHash<qint64, QString> m_states;
+    QHash<qint64, qint64> m_since;
+    QHash<qint64, qint64> m_rounds;
+    QHash<qint64, QString> m_refs;
+    Takings m_today{{"total", 0}, {"count", 0}, {"Cash", 0}, {"UPI", 0}, {"Card", 0}, {"Online", 0}};
+    QTimer* m_tickTimer = nullptr;
+};

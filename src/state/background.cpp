@@ -1,0 +1,18 @@
+#include "state/appstate.h"
+
+void AppState::startBackground() {
+    if (m_tickTimer)
+        m_tickTimer->stop();
+    else
+        m_tickTimer = new QTimer(this);
+    m_tickTimer->setInterval(tickIntervalMs);
+    connect(m_tickTimer, &QTimer::timeout, this, &AppState::tick, Qt::UniqueConnection);
+    tick();
+    m_tickTimer->start();
+}
+
+// The cloud and main-device steps join here as those features arrive; the notification keeps
+// time-based displays (waiting times, old orders) current even when nothing else changes.
+void AppState::tick() {
+    notifyListeners();
+}

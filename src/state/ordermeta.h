@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <optional>
+
+// The order meta of one place as kept in the "ometa" setting.
+struct OrderMetaEntry {
+    std::optional<QString> state;
+    std::optional<qint64> since;
+    qint64 rounds = 0;
+    std::optional<QString> ref;
+};
+
+using OrderMeta = QHash<qint64, OrderMetaEntry>;
+
+// {"{place}": {"s": state, "t": since, "r": rounds, "p": ref}, ...}, places ascending.
+QString orderMetaToJson(const OrderMeta& meta);
+// A text that is not a JSON object gives no entries; members of the wrong type read as absent.
+OrderMeta orderMetaFromJson(const QString& text);

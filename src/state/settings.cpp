@@ -1,0 +1,62 @@
+#include "state/appstate.h"
+
+#include "models/business.h"
+
+#include <QDebug>
+
+QString AppState::s(const QString& key, const QString& fallback) const {
+    return m_settings.value(key, fallback);
+}
+
+void AppState::setSetting(const QString& key, const QString& value) {
+    m_settings.insert(key, value);
+    try {
+        m_db.saveSetting(key, value);
+    } catch (const std::exception& e) {
+        // The value stays in memory for this run; the screens are not troubled with it.
+        qWarning() << "Could not store the setting" << key << ":" << e.what();
+    }
+    notifyListeners();
+}
+
+void AppState::saveLocal(const QString& key, const QString& value) {
+    m_settings.insert(key, value);
+    m_db.saveSetting(key, value);
+}
+
+namespace {
+QString flagText(bool on) {
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+} // namespace
+
+int AppState::tableCount() const {
+    bool ok = false;
+    const int n = s(QStringLiteral("tables")).trimmed().toInt(&ok);
+    return ok ? n : 9;
+}
+
+bool AppState::serviceCharge() const {
+    return s(QStringLiteral("service")) == QLatin1String("1");
+}
+void AppState::setServiceCharge(bool on) {
+    setSetting(QStringLiteral("service"), flagText(on));
+}
+
+bool AppState::kotMode() const {
+    return s(QStringLiteral("kot"), QStringLiteral("1")) == QLatin1String("1");
+}
+void AppState::setKotMode(bool on) {
+    setSetting(QStringLiteral("kot"), flagText(on));
+}
+
+bool AppState::gridView() const {
+    return s(QStringLiteral("grid"), QStringLiteral("0")) == QLatin1String("1");
+}
+void AppState::setGridView(bool on) {
+    setSetting(QStringLiteral("grid"), flagText(on));
+}
+
+QString AppState::businessName() const {
+    return Business::fromSettings(m_settings).name;
+}

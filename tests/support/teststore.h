@@ -1,0 +1,30 @@
+#pragma once
+
+#include "db/db.h"
+#include "models/datetimetext.h"
+
+#include <QDateTime>
+#include <QTemporaryDir>
+#include <memory>
+
+// Local time as a clock value.
+TimePoint localTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);
+
+// A real database file in a fresh temporary folder, with a clock the test controls.
+struct TestStore {
+    explicit TestStore(TimePoint now = localTime(2025, 6, 10, 14, 3, 22));
+
+    QTemporaryDir dir;
+    ManualClock clock;
+    std::unique_ptr<Db> db;
+
+    QString folder() const { return dir.path(); }
+    QString filePath() const;
+    // Closes and opens the file again, as a restart does.
+    void reopen();
+};
+
+// "name|TYPE|notnull|default|pk" per column, in column order, from PRAGMA table_info.
+QStringList tableInfo(Db& db, const char* table);
+// Reads a file's bytes, for checking that it was left untouched.
+QByteArray fileBytes(const QString& path);
