@@ -2,11 +2,11 @@
 #include "state/appstate.h"
 #include "ui/appstatesingleton.h"
 
+#include <cstdio>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 

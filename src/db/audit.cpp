@@ -1,5 +1,4 @@
 #include "db/db.h"
-
 #include "models/datetimetext.h"
 
 void Db::logAudit(const QString& user, const QString& action, const QString& detail) {

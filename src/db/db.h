@@ -8,11 +8,11 @@
 #include "models/menuitem.h"
 #include "models/staff.h"
 
+#include <initializer_list>
+#include <memory>
 #include <QMap>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
-#include <initializer_list>
-#include <memory>
 #include <vector>
 
 // Today's takings: "total", "count", "Cash", "UPI", "Card", "Online", and any other mode seen.

@@ -3,8 +3,8 @@
 #include "db/db.h"
 #include "db/schema.h"
 
-#include <SQLiteCpp/Statement.h>
 #include <QStringList>
+#include <SQLiteCpp/Statement.h>
 
 namespace {
 
@@ -14,19 +14,22 @@ void exec(SQLite::Database& db, const QString& sql) {
 
 void addColumns(SQLite::Database& db, const char* table, std::initializer_list<const char*> decls) {
     for (const char* decl : decls)
-        exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(QLatin1String(table), QLatin1String(decl)));
+        exec(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                     .arg(QLatin1String(table), QLatin1String(decl)));
 }
 
 // Column names of a table; empty when the table does not exist.
 QStringList columnsOf(SQLite::Database& db, const char* table) {
     QStringList names;
-    SQLite::Statement q(db, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table)).toStdString());
+    SQLite::Statement q(
+        db, QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table)).toStdString());
     while (q.executeStep())
         names << QString::fromStdString(q.getColumn("name").getString());
     return names;
 }
 
-void addColumnIfMissing(SQLite::Database& db, const char* table, const char* column, const char* decl) {
+void addColumnIfMissing(SQLite::Database& db, const char* table, const char* column,
+                        const char* decl) {
     const QStringList columns = columnsOf(db, table);
     if (!columns.isEmpty() && !columns.contains(QLatin1String(column)))
         addColumns(db, table, {decl});
@@ -36,10 +39,13 @@ const char* const syncedTables[] = {"menu_items", "staff", "bills", "day_close",
 
 void giveEveryRowAUid(SQLite::Database& db, const char* table) {
     std::vector<long long> ids;
-    SQLite::Statement q(db, QStringLiteral("SELECT id FROM %1").arg(QLatin1String(table)).toStdString());
+    SQLite::Statement q(
+        db, QStringLiteral("SELECT id FROM %1").arg(QLatin1String(table)).toStdString());
     while (q.executeStep())
         ids.push_back(q.getColumn(0).getInt64());
-    SQLite::Statement set(db, QStringLiteral("UPDATE %1 SET uid = ? WHERE id = ?").arg(QLatin1String(table)).toStdString());
+    SQLite::Statement set(db, QStringLiteral("UPDATE %1 SET uid = ? WHERE id = ?")
+                                  .arg(QLatin1String(table))
+                                  .toStdString());
     for (long long id : ids) {
         set.reset();
         set.bind(1, Db::newUid().toStdString());
@@ -62,7 +68,8 @@ void addSynchronisation(SQLite::Database& db) {
     const char* copied = "id, fy, seq, table_id, mode, sub, tax, service, round, total, lines, "
                          "cust_name, cust_phone, created_at, discount, voided, void_reason, "
                          "void_by, staff, source, commission";
-    exec(db, QStringLiteral("INSERT INTO bills_new(%1) SELECT %1 FROM bills").arg(QLatin1String(copied)));
+    exec(db, QStringLiteral("INSERT INTO bills_new(%1) SELECT %1 FROM bills")
+                 .arg(QLatin1String(copied)));
     db.exec("DROP TABLE bills");
     db.exec("ALTER TABLE bills_new RENAME TO bills");
 

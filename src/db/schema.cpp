@@ -2,8 +2,8 @@
 
 #include "db/db.h"
 
-#include <SQLiteCpp/Statement.h>
 #include <QSet>
+#include <SQLiteCpp/Statement.h>
 
 namespace schema {
 
@@ -14,7 +14,8 @@ const char* const menuItemsTable =
     "half_price REAL, in_stock INTEGER NOT NULL DEFAULT 1, addons TEXT, image TEXT, "
     "code INTEGER, image_b64 TEXT, uid TEXT, updated_at INTEGER NOT NULL DEFAULT 0, "
     "deleted INTEGER NOT NULL DEFAULT 0)";
-const char* const cartsTable = "CREATE TABLE carts(table_id INTEGER PRIMARY KEY, json TEXT NOT NULL)";
+const char* const cartsTable =
+    "CREATE TABLE carts(table_id INTEGER PRIMARY KEY, json TEXT NOT NULL)";
 const char* const staffTable =
     "CREATE TABLE staff(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
     "role TEXT NOT NULL, pin_hash TEXT NOT NULL UNIQUE, uid TEXT, "
@@ -53,8 +54,9 @@ const SampleItem sampleMenu[] = {
 const char* const sampleCategories[] = {"Drinks", "Snacks", "Main Course", "Desserts"};
 } // namespace
 
-const char* const settingsTable = "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL, "
-                                  "updated_at INTEGER NOT NULL DEFAULT 0)";
+const char* const settingsTable =
+    "CREATE TABLE settings(key TEXT PRIMARY KEY, value TEXT NOT NULL, "
+    "updated_at INTEGER NOT NULL DEFAULT 0)";
 const char* const categoriesTable =
     "CREATE TABLE categories(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
     "sort INTEGER NOT NULL DEFAULT 0, hidden INTEGER NOT NULL DEFAULT 0, uid TEXT, "

@@ -10,7 +10,8 @@ Settings Db::loadSettings() {
 void Db::saveSetting(const QString& key, const QString& value) {
     const long long now = _now();
     SQLite::Transaction t(m_db);
-    exec("INSERT OR REPLACE INTO settings(key, value, updated_at) VALUES(?, ?, ?)", {key, value, now});
+    exec("INSERT OR REPLACE INTO settings(key, value, updated_at) VALUES(?, ?, ?)",
+         {key, value, now});
     if (syncableSetting(key))
         _enqueue(t, QStringLiteral("settings"), key, now, Json{{"value", toUtf8(value)}});
     t.commit();

@@ -1,5 +1,4 @@
 #include "db/db.h"
-
 #include "models/datetimetext.h"
 
 #include <QDebug>
@@ -32,7 +31,8 @@ Carts Db::loadCarts() {
         Cart cart = cartFromJson(row.value("json").toString());
         if (cart.empty()) {
             if (row.value("json").toString().trimmed() != QLatin1String("{}"))
-                qWarning() << "Skipping the stored order of place" << place << "that cannot be read";
+                qWarning() << "Skipping the stored order of place" << place
+                           << "that cannot be read";
             continue;
         }
         carts.set(place, std::move(cart));
@@ -47,7 +47,8 @@ Takings Db::todaySummary() {
                                "WHERE created_at >= ? AND voided = 0 GROUP BY mode",
                                {midnight})) {
         const QString mode = row.value("mode").toString();
-        const QString key = mode.startsWith(QLatin1String("Online")) ? QStringLiteral("Online") : mode;
+        const QString key =
+            mode.startsWith(QLatin1String("Online")) ? QStringLiteral("Online") : mode;
         const double t = row.value("t").toDouble(); // NULL reads as 0
         today[key] += t;
         today["total"] += t;

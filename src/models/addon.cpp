@@ -19,7 +19,8 @@ std::vector<Addon> addonsFromJson(const QString& text) {
     for (const Json& o : arr) {
         if (!o.is_object() || !o.contains("n") || !o["n"].is_string() || !o.contains("p") ||
             !o["p"].is_number())
-            throw RecordError(QStringLiteral("Cannot read add-ons: each needs a text \"n\" and a number \"p\""));
+            throw RecordError(
+                QStringLiteral("Cannot read add-ons: each needs a text \"n\" and a number \"p\""));
         result.push_back(Addon{fromUtf8(o["n"].get<std::string>()), o["p"].get<double>()});
     }
     return result;

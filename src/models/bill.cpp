@@ -21,8 +21,8 @@ std::vector<BillLine> billLinesFromJson(const QString& text) {
         if (!o.is_object() || !o.contains("n") || !o["n"].is_string() || !o.contains("q") ||
             !o["q"].is_number_integer() || !o.contains("p") || !o["p"].is_number() ||
             !o.contains("g") || !o["g"].is_number_integer())
-            throw RecordError(QStringLiteral(
-                "Cannot read bill lines: each needs text \"n\", integers \"q\" and \"g\", number \"p\""));
+            throw RecordError(QStringLiteral("Cannot read bill lines: each needs text \"n\", "
+                                             "integers \"q\" and \"g\", number \"p\""));
         lines.push_back(BillLine{fromUtf8(o["n"].get<std::string>()), o["q"].get<qint64>(),
                                  o["p"].get<double>(), o["g"].get<int>()});
     }
@@ -49,7 +49,8 @@ BillRecord BillRecord::fromMap(const Row& row) {
     const QString created = r.text("created_at");
     b.createdAt = parseDateTimeText(created);
     if (!b.createdAt.isValid())
-        throw RecordError(QStringLiteral("Cannot read bill: \"created_at\" is not a date-time: %1").arg(created));
+        throw RecordError(
+            QStringLiteral("Cannot read bill: \"created_at\" is not a date-time: %1").arg(created));
     b.platformId = r.optText("platform_id").value_or(QString());
     return b;
 }

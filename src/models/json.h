@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <nlohmann/json.hpp>
+#include <QString>
 
 // Stored JSON texts keep their members in a fixed order, so every JSON text of the program is
 // written with ordered_json.

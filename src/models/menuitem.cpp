@@ -43,9 +43,9 @@ Row MenuItem::toMap() const {
 }
 
 const QStringList& menuItemColumns() {
-    static const QStringList columns{"name",     "price",    "gst",    "category",
-                                     "veg",      "half_price", "in_stock", "addons",
-                                     "image",    "code",     "image_b64"};
+    static const QStringList columns{"name",  "price",      "gst",      "category",
+                                     "veg",   "half_price", "in_stock", "addons",
+                                     "image", "code",       "image_b64"};
     return columns;
 }
 

@@ -32,8 +32,9 @@ bool RowReader::isNull(const char* key) const {
 }
 
 void RowReader::fail(const char* key, const char* problem) const {
-    throw RecordError(QStringLiteral("Cannot read %1: column \"%2\" %3")
-                          .arg(QLatin1String(m_record), QLatin1String(key), QLatin1String(problem)));
+    throw RecordError(
+        QStringLiteral("Cannot read %1: column \"%2\" %3")
+            .arg(QLatin1String(m_record), QLatin1String(key), QLatin1String(problem)));
 }
 
 qint64 RowReader::integer(const char* key) const {

@@ -4,10 +4,10 @@
 #include "models/cart.h"
 #include "models/customer.h"
 
+#include <optional>
 #include <QHash>
 #include <QObject>
 #include <QTimer>
-#include <optional>
 
 // The one application state: staff, settings, menu and every open order. Screens read it, call
 // its operations and redraw on changed(). Its operations live in one file per concern.
@@ -83,6 +83,7 @@ private:
     QHash<qint64, qint64> m_since;
     QHash<qint64, qint64> m_rounds;
     QHash<qint64, QString> m_refs;
-    Takings m_today{{"total", 0}, {"count", 0}, {"Cash", 0}, {"UPI", 0}, {"Card", 0}, {"Online", 0}};
+    Takings m_today{{"total", 0}, {"count", 0}, {"Cash", 0},
+                    {"UPI", 0},   {"Card", 0},  {"Online", 0}};
     QTimer* m_tickTimer = nullptr;
 };

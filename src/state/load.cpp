@@ -1,7 +1,6 @@
 #include "state/appstate.h"
-
-#include "state/orderstates.h"
 #include "state/ordermeta.h"
+#include "state/orderstates.h"
 
 void AppState::load() {
     m_staff = m_db.staff();

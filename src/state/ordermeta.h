@@ -1,8 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <QHash>
 #include <QString>
-#include <optional>
 
 // The order meta of one place as kept in the "ometa" setting.
 struct OrderMetaEntry {

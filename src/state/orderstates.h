@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <array>
+#include <QString>
 
 // The states of an open order, in the order the screens count them.
 inline constexpr std::array<const char*, 5> orderStates{"new", "cooking", "ready", "served",

@@ -1,6 +1,5 @@
-#include "state/appstate.h"
-
 #include "models/business.h"
+#include "state/appstate.h"
 
 #include <QDebug>
 

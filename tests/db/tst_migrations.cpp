@@ -7,11 +7,13 @@
 // later version added, written out here from the history of the file format.
 static const QMap<int, QStringList> historicalSchema{
     {1,
-     {"CREATE TABLE menu_items(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, price REAL "
+     {"CREATE TABLE menu_items(id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, price "
+      "REAL "
       "NOT NULL, gst INTEGER NOT NULL, category TEXT NOT NULL, veg INTEGER NOT NULL)",
       "CREATE TABLE carts(table_id INTEGER PRIMARY KEY, json TEXT NOT NULL)",
       "CREATE TABLE bills(id INTEGER PRIMARY KEY AUTOINCREMENT, fy TEXT NOT NULL, seq INTEGER NOT "
-      "NULL, table_id INTEGER NOT NULL, mode TEXT NOT NULL, sub REAL, tax REAL, service REAL, round "
+      "NULL, table_id INTEGER NOT NULL, mode TEXT NOT NULL, sub REAL, tax REAL, service REAL, "
+      "round "
       "REAL, total INTEGER, lines TEXT, cust_name TEXT, cust_phone TEXT, created_at TEXT NOT NULL, "
       "UNIQUE(fy, seq))",
       "CREATE TABLE customers(phone TEXT PRIMARY KEY, name TEXT NOT NULL)"}},
@@ -25,11 +27,13 @@ static const QMap<int, QStringList> historicalSchema{
     {4,
      {"ALTER TABLE bills ADD COLUMN voided INTEGER NOT NULL DEFAULT 0",
       "ALTER TABLE bills ADD COLUMN void_reason TEXT", "ALTER TABLE bills ADD COLUMN void_by TEXT",
-      "CREATE TABLE audit_log(id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, user_name TEXT "
+      "CREATE TABLE audit_log(id INTEGER PRIMARY KEY AUTOINCREMENT, at TEXT NOT NULL, user_name "
+      "TEXT "
       "NOT NULL, action TEXT NOT NULL, detail TEXT NOT NULL)"}},
     {5,
      {"CREATE TABLE day_close(id INTEGER PRIMARY KEY AUTOINCREMENT, closed_at TEXT NOT NULL, "
-      "user_name TEXT NOT NULL, opening REAL NOT NULL, cash_sales REAL NOT NULL, upi_sales REAL NOT "
+      "user_name TEXT NOT NULL, opening REAL NOT NULL, cash_sales REAL NOT NULL, upi_sales REAL "
+      "NOT "
       "NULL, card_sales REAL NOT NULL, voided_count INTEGER NOT NULL, voided_amount REAL NOT NULL, "
       "expected REAL NOT NULL, counted REAL NOT NULL, diff REAL NOT NULL, note TEXT)"}},
     // Settings as version 6 created them, before change times existed.
@@ -38,7 +42,9 @@ static const QMap<int, QStringList> historicalSchema{
      {"ALTER TABLE bills ADD COLUMN staff TEXT NOT NULL DEFAULT ''",
       "ALTER TABLE bills ADD COLUMN source TEXT NOT NULL DEFAULT 'Dine-in'",
       "ALTER TABLE bills ADD COLUMN commission REAL NOT NULL DEFAULT 0"}},
-    {8, {"ALTER TABLE menu_items ADD COLUMN addons TEXT", "ALTER TABLE menu_items ADD COLUMN image TEXT"}},
+    {8,
+     {"ALTER TABLE menu_items ADD COLUMN addons TEXT",
+      "ALTER TABLE menu_items ADD COLUMN image TEXT"}},
     {9,
      {"ALTER TABLE menu_items ADD COLUMN uid TEXT",
       "ALTER TABLE menu_items ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0",
@@ -55,7 +61,8 @@ static const QMap<int, QStringList> historicalSchema{
       "CREATE TABLE bills_new(id INTEGER PRIMARY KEY AUTOINCREMENT, fy TEXT NOT NULL, seq INTEGER "
       "NOT NULL, table_id INTEGER NOT NULL, mode TEXT NOT NULL, sub REAL, tax REAL, service REAL, "
       "round REAL, total INTEGER, lines TEXT, cust_name TEXT, cust_phone TEXT, created_at TEXT NOT "
-      "NULL, discount REAL NOT NULL DEFAULT 0, voided INTEGER NOT NULL DEFAULT 0, void_reason TEXT, "
+      "NULL, discount REAL NOT NULL DEFAULT 0, voided INTEGER NOT NULL DEFAULT 0, void_reason "
+      "TEXT, "
       "void_by TEXT, staff TEXT NOT NULL DEFAULT '', source TEXT NOT NULL DEFAULT 'Dine-in', "
       "commission REAL NOT NULL DEFAULT 0, uid TEXT, series TEXT NOT NULL DEFAULT '', updated_at "
       "INTEGER NOT NULL DEFAULT 0, UNIQUE(fy, series, seq))",
@@ -64,7 +71,8 @@ static const QMap<int, QStringList> historicalSchema{
       "commission) SELECT id, fy, seq, table_id, mode, sub, tax, service, round, total, lines, "
       "cust_name, cust_phone, created_at, discount, voided, void_reason, void_by, staff, source, "
       "commission FROM bills",
-      "DROP TABLE bills", "ALTER TABLE bills_new RENAME TO bills",
+      "DROP TABLE bills",
+      "ALTER TABLE bills_new RENAME TO bills",
       "UPDATE menu_items SET uid = lower(hex(randomblob(8)))",
       "UPDATE staff SET uid = lower(hex(randomblob(8)))",
       "UPDATE bills SET uid = lower(hex(randomblob(8)))",
@@ -73,7 +81,8 @@ static const QMap<int, QStringList> historicalSchema{
       "CREATE UNIQUE INDEX idx_bills_uid ON bills(uid)",
       "CREATE UNIQUE INDEX idx_day_close_uid ON day_close(uid)",
       "CREATE UNIQUE INDEX idx_audit_log_uid ON audit_log(uid)",
-      "CREATE TABLE outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, collection TEXT NOT NULL, uid TEXT "
+      "CREATE TABLE outbox(id INTEGER PRIMARY KEY AUTOINCREMENT, collection TEXT NOT NULL, uid "
+      "TEXT "
       "NOT NULL, updated_at INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0, json TEXT NOT "
       "NULL)"}},
     {10, {"ALTER TABLE bills ADD COLUMN branch TEXT NOT NULL DEFAULT ''"}},
@@ -106,12 +115,15 @@ void buildOldFile(const QString& folder, int version, const QStringList& extra =
     db.exec("INSERT INTO bills(fy, seq, table_id, mode, sub, tax, service, round, total, lines, "
             "cust_name, cust_phone, created_at) VALUES "
             "('25-26', 1, 4, 'Cash', 100, 5, 0, 0, 105, '[]', '', '', '2025-06-01T10:00:00.000'), "
-            "('25-26', 2, 1001, 'UPI', 200, 10, 0, 0, 210, '[]', 'Asha', '98450', '2025-06-02T11:00:00.000')");
+            "('25-26', 2, 1001, 'UPI', 200, 10, 0, 0, 210, '[]', 'Asha', '98450', "
+            "'2025-06-02T11:00:00.000')");
     db.exec("INSERT INTO carts(table_id, json) VALUES (4, '{\"1000\":2}')");
     db.exec("INSERT INTO customers(phone, name) VALUES ('98450', 'Asha')");
     if (version >= 9) // rows written since then carry their uids
         for (const char* table : {"menu_items", "bills"})
-            db.exec(QStringLiteral("UPDATE %1 SET uid = lower(hex(randomblob(8)))").arg(table).toStdString());
+            db.exec(QStringLiteral("UPDATE %1 SET uid = lower(hex(randomblob(8)))")
+                        .arg(table)
+                        .toStdString());
     for (const QString& sql : extra)
         db.exec(sql.toStdString());
     db.exec("PRAGMA user_version = " + std::to_string(version));
@@ -184,7 +196,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(SQLite::Exception, db->exec(insert, {"B"}));
         // Every synchronised table got its uids and the settings their change times.
         QVERIFY(tableInfo(*db, "settings").contains("updated_at|INTEGER|1|0|0"));
-        QCOMPARE(db->rows("SELECT COUNT(*) n FROM menu_items WHERE length(uid) = 16")[0]["n"].toInt(), 5);
+        QCOMPARE(
+            db->rows("SELECT COUNT(*) n FROM menu_items WHERE length(uid) = 16")[0]["n"].toInt(),
+            5);
     }
 
     void version10MakesCategoriesInOrderOfFirstItem() {
@@ -203,8 +217,9 @@ private slots:
 
     void version12WithPlatformIdLeavesBillsAlone() {
         QTemporaryDir dir;
-        buildOldFile(dir.path(), 12, {"ALTER TABLE bills ADD COLUMN platform_id TEXT NOT NULL DEFAULT ''",
-                                      "UPDATE bills SET platform_id = 'SWG-77' WHERE seq = 2"});
+        buildOldFile(dir.path(), 12,
+                     {"ALTER TABLE bills ADD COLUMN platform_id TEXT NOT NULL DEFAULT ''",
+                      "UPDATE bills SET platform_id = 'SWG-77' WHERE seq = 2"});
         QStringList before;
         {
             ManualClock clock(localTime(2025, 6, 10));
@@ -215,9 +230,12 @@ private slots:
         }
         ManualClock clock(localTime(2025, 6, 10));
         auto db = Db::open(dir.path(), clock);
-        QCOMPARE(db->rows("SELECT sql FROM sqlite_master WHERE name = 'bills'")[0]["sql"].toString(),
-                 before[0]);
-        QCOMPARE(db->rows("SELECT platform_id FROM bills WHERE seq = 2")[0]["platform_id"].toString(), "SWG-77");
+        QCOMPARE(
+            db->rows("SELECT sql FROM sqlite_master WHERE name = 'bills'")[0]["sql"].toString(),
+            before[0]);
+        QCOMPARE(
+            db->rows("SELECT platform_id FROM bills WHERE seq = 2")[0]["platform_id"].toString(),
+            "SWG-77");
     }
 
     void version13GetsPhotosAndSpeedIndexes() {

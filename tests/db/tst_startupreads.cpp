@@ -3,7 +3,8 @@
 #include <QtTest>
 
 namespace {
-void addBill(Db& db, int seq, const char* mode, qint64 total, const char* createdAt, int voided = 0) {
+void addBill(Db& db, int seq, const char* mode, qint64 total, const char* createdAt,
+             int voided = 0) {
     db.exec("INSERT INTO bills(fy, seq, table_id, mode, total, created_at, voided) "
             "VALUES('25-26', ?, 1, ?, ?, ?, ?)",
             {seq, mode, total, createdAt, voided});
@@ -98,7 +99,8 @@ private slots:
         db.exec("UPDATE menu_items SET deleted = 1 WHERE name = 'Cold Coffee'");
         db.exec("UPDATE categories SET sort = 1 WHERE name = 'Desserts'");
         db.exec("UPDATE categories SET deleted = 1 WHERE name = 'Snacks'");
-        db.exec("INSERT INTO staff(name, role, pin_hash, uid, deleted) VALUES('A', 'admin', 'h1', 'u1', 0), "
+        db.exec("INSERT INTO staff(name, role, pin_hash, uid, deleted) VALUES('A', 'admin', 'h1', "
+                "'u1', 0), "
                 "('B', 'waiter', 'h2', 'u2', 1), ('C', 'cashier', 'h3', 'u3', 0)");
         QCOMPARE(db.menuItems().size(), 7u);
         QCOMPARE(db.menuItems()[1].name, "Veg Burger");
@@ -123,8 +125,9 @@ private slots:
         const Row o = store.db->rows("SELECT * FROM outbox")[0];
         QCOMPARE(o["collection"].toString(), "audit_log");
         QCOMPARE(o["uid"], e["uid"]);
-        QCOMPARE(o["json"].toString(),
-                 R"({"at":"2025-06-10T14:03:22.123456","user_name":"Ravi","action":"Order Ready","detail":"Table 4"})");
+        QCOMPARE(
+            o["json"].toString(),
+            R"({"at":"2025-06-10T14:03:22.123456","user_name":"Ravi","action":"Order Ready","detail":"Table 4"})");
         QCOMPARE(outboxCount(*store.db), 1);
     }
 

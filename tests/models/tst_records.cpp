@@ -10,17 +10,35 @@
 
 namespace {
 Row itemRow() {
-    return Row{{"id", 7LL},          {"name", "Veg Burger"}, {"price", 80.0},
-               {"gst", 5LL},         {"category", "Snacks"}, {"veg", 1LL},
-               {"half_price", QVariant()}, {"in_stock", 1LL}, {"addons", "[]"},
-               {"image", QVariant()}, {"code", QVariant()},  {"image_b64", QVariant()}};
+    return Row{{"id", 7LL},
+               {"name", "Veg Burger"},
+               {"price", 80.0},
+               {"gst", 5LL},
+               {"category", "Snacks"},
+               {"veg", 1LL},
+               {"half_price", QVariant()},
+               {"in_stock", 1LL},
+               {"addons", "[]"},
+               {"image", QVariant()},
+               {"code", QVariant()},
+               {"image_b64", QVariant()}};
 }
 Row billRow() {
-    return Row{{"fy", "25-26"},      {"series", "B"},  {"seq", 12LL},       {"table_id", 1003LL},
-               {"mode", "UPI"},      {"sub", 200.0},   {"tax", 10.0},       {"service", 0.0},
-               {"round", 0.0},       {"total", 210LL}, {"discount", 0.0},
+    return Row{{"fy", "25-26"},
+               {"series", "B"},
+               {"seq", 12LL},
+               {"table_id", 1003LL},
+               {"mode", "UPI"},
+               {"sub", 200.0},
+               {"tax", 10.0},
+               {"service", 0.0},
+               {"round", 0.0},
+               {"total", 210LL},
+               {"discount", 0.0},
                {"lines", R"([{"n":"Tea","q":2,"p":100.0,"g":5},{"n":"Bun","q":3,"p":5,"g":0}])"},
-               {"cust_name", "Asha"}, {"cust_phone", "98450"}, {"created_at", "2025-06-10T14:03:22.123"},
+               {"cust_name", "Asha"},
+               {"cust_phone", "98450"},
+               {"created_at", "2025-06-10T14:03:22.123"},
                {"platform_id", ""}};
 }
 } // namespace
@@ -41,8 +59,9 @@ private slots:
         QTest::newRow("addons empty text") << "addons" << QVariant(QString()) << "addons=0";
         QTest::newRow("addons null") << "addons" << QVariant() << "addons=0";
         QTest::newRow("addons absent") << "-addons" << QVariant() << "addons=0";
-        QTest::newRow("addons two") << "addons" << QVariant(R"([{"n":"Cheese","p":20},{"n":"Egg","p":12.5}])")
-                                    << "addons=2";
+        QTest::newRow("addons two")
+            << "addons" << QVariant(R"([{"n":"Cheese","p":20},{"n":"Egg","p":12.5}])")
+            << "addons=2";
         QTest::newRow("integer price widened") << "price" << QVariant(80LL) << "price=80";
         QTest::newRow("integer half price widened") << "half_price" << QVariant(45LL) << "half=45";
         QTest::newRow("half price null") << "half_price" << QVariant() << "half=none";
@@ -74,15 +93,25 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value"); // invalid: remove the column
         QTest::addColumn<QString>("message");
-        QTest::newRow("item without name") << "item" << "name" << QVariant() << "\"name\" is missing";
-        QTest::newRow("item price as text") << "item" << "price" << QVariant("80") << "\"price\" is not a number";
-        QTest::newRow("item gst as real") << "item" << "gst" << QVariant(5.5) << "\"gst\" is not an integer";
-        QTest::newRow("item addons not JSON") << "item" << "addons" << QVariant("{oops") << "add-ons";
-        QTest::newRow("item addon without price") << "item" << "addons" << QVariant(R"([{"n":"x"}])") << "add-ons";
-        QTest::newRow("bill without fy") << "bill" << "fy" << QVariant() << "\"fy\" is missing";
-        QTest::newRow("bill line q as real") << "bill" << "lines"
-                                             << QVariant(R"([{"n":"Tea","q":2.5,"p":1,"g":5}])") << "bill lines";
-        QTest::newRow("bill bad date") << "bill" << "created_at" << QVariant("10/06/2025") << "date-time";
+        QTest::newRow("item without name") << "item"
+                                           << "name" << QVariant() << "\"name\" is missing";
+        QTest::newRow("item price as text")
+            << "item"
+            << "price" << QVariant("80") << "\"price\" is not a number";
+        QTest::newRow("item gst as real") << "item"
+                                          << "gst" << QVariant(5.5) << "\"gst\" is not an integer";
+        QTest::newRow("item addons not JSON") << "item"
+                                              << "addons" << QVariant("{oops") << "add-ons";
+        QTest::newRow("item addon without price")
+            << "item"
+            << "addons" << QVariant(R"([{"n":"x"}])") << "add-ons";
+        QTest::newRow("bill without fy") << "bill"
+                                         << "fy" << QVariant() << "\"fy\" is missing";
+        QTest::newRow("bill line q as real")
+            << "bill"
+            << "lines" << QVariant(R"([{"n":"Tea","q":2.5,"p":1,"g":5}])") << "bill lines";
+        QTest::newRow("bill bad date") << "bill"
+                                       << "created_at" << QVariant("10/06/2025") << "date-time";
     }
     void unreadableRowsFail() {
         QFETCH(QString, record);
@@ -130,7 +159,9 @@ private slots:
     void billLinesJsonKeepsMemberOrder() {
         const std::vector<BillLine> lines{{"Tea", 2, 100, 5}, {"Naan (Half) + Butter", 1, 22.5, 0}};
         const QString text = billLinesToJson(lines);
-        QCOMPARE(text, R"([{"n":"Tea","q":2,"p":100.0,"g":5},{"n":"Naan (Half) + Butter","q":1,"p":22.5,"g":0}])");
+        QCOMPARE(
+            text,
+            R"([{"n":"Tea","q":2,"p":100.0,"g":5},{"n":"Naan (Half) + Butter","q":1,"p":22.5,"g":0}])");
         QCOMPARE(billLinesFromJson(text), lines);
     }
 
@@ -155,12 +186,16 @@ private slots:
     }
 
     void categoryAndStaff() {
-        const MenuCategory c = MenuCategory::fromMap(Row{{"id", 3LL}, {"name", "Drinks"}, {"sort", QVariant()}, {"hidden", 1LL}});
+        const MenuCategory c = MenuCategory::fromMap(
+            Row{{"id", 3LL}, {"name", "Drinks"}, {"sort", QVariant()}, {"hidden", 1LL}});
         QCOMPARE(c.sort, 0);
         QVERIFY(c.hidden);
-        QVERIFY(!MenuCategory::fromMap(Row{{"id", 3LL}, {"name", "D"}, {"sort", 2LL}, {"hidden", 0LL}}).hidden);
+        QVERIFY(
+            !MenuCategory::fromMap(Row{{"id", 3LL}, {"name", "D"}, {"sort", 2LL}, {"hidden", 0LL}})
+                 .hidden);
 
-        Row s{{"id", 1LL}, {"name", "Ravi"}, {"role", "manager"}, {"pin_hash", "ab"}, {"uid", "u1"}};
+        Row s{
+            {"id", 1LL}, {"name", "Ravi"}, {"role", "manager"}, {"pin_hash", "ab"}, {"uid", "u1"}};
         QCOMPARE(Staff::fromMap(s).role, Role::Manager);
         s["role"] = "owner"; // unknown to this version
         QCOMPARE(Staff::fromMap(s).role, Role::Kitchen);
@@ -174,7 +209,8 @@ private slots:
         QCOMPARE(b.name, "My Restaurant");
         QCOMPARE(b.footer, "Thank you. Visit again.");
         QVERIFY(b.printLogo);
-        b = Business::fromSettings({{"biz_name", ""}, {"logo_print", "0"}, {"biz_addr", "MG Road"}});
+        b = Business::fromSettings(
+            {{"biz_name", ""}, {"logo_print", "0"}, {"biz_addr", "MG Road"}});
         QCOMPARE(b.name, "");
         QCOMPARE(b.address, "MG Road");
         QVERIFY(!b.printLogo);
@@ -194,7 +230,8 @@ private slots:
     void dateTimeTexts_data() {
         QTest::addColumn<qint64>("micros");
         QTest::addColumn<QString>("text");
-        const qint64 base = QDateTime(QDate(2025, 6, 10), QTime(14, 3, 22)).toMSecsSinceEpoch() * 1000;
+        const qint64 base =
+            QDateTime(QDate(2025, 6, 10), QTime(14, 3, 22)).toMSecsSinceEpoch() * 1000;
         QTest::newRow("whole second") << base << "2025-06-10T14:03:22.000";
         QTest::newRow("milliseconds") << base + 123000 << "2025-06-10T14:03:22.123";
         QTest::newRow("microseconds") << base + 123456 << "2025-06-10T14:03:22.123456";
@@ -208,7 +245,8 @@ private slots:
         QCOMPARE(parseDateTimeText(text), toLocalDateTime(t));
     }
     void dateTimeParsing() {
-        QCOMPARE(parseDateTimeText("2025-06-10T14:03:22"), QDateTime(QDate(2025, 6, 10), QTime(14, 3, 22)));
+        QCOMPARE(parseDateTimeText("2025-06-10T14:03:22"),
+                 QDateTime(QDate(2025, 6, 10), QTime(14, 3, 22)));
         QVERIFY(!parseDateTimeText("2025-13-10T14:03:22").isValid());
         QVERIFY(!parseDateTimeText("yesterday").isValid());
         QCOMPARE(startOfDayText(QDate(2025, 6, 10)), "2025-06-10T00:00:00.000");

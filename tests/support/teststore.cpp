@@ -22,10 +22,14 @@ void TestStore::reopen() {
 
 QStringList tableInfo(Db& db, const char* table) {
     QStringList columns;
-    for (const Row& r : db.rows(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table)).toUtf8().constData()))
+    for (const Row& r : db.rows(QStringLiteral("PRAGMA table_info(%1)")
+                                    .arg(QLatin1String(table))
+                                    .toUtf8()
+                                    .constData()))
         columns << QStringLiteral("%1|%2|%3|%4|%5")
                        .arg(r["name"].toString(), r["type"].toString(), r["notnull"].toString(),
-                            r["dflt_value"].isNull() ? QStringLiteral("null") : r["dflt_value"].toString(),
+                            r["dflt_value"].isNull() ? QStringLiteral("null")
+                                                     : r["dflt_value"].toString(),
                             r["pk"].toString());
     return columns;
 }

@@ -3,9 +3,9 @@
 #include "db/db.h"
 #include "models/datetimetext.h"
 
+#include <memory>
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <memory>
 
 // Local time as a clock value.
 TimePoint localTime(int year, int month, int day, int hour = 12, int minute = 0, int second = 0);

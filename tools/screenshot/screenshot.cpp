@@ -4,12 +4,12 @@
 #include "state/appstate.h"
 #include "ui/appstatesingleton.h"
 
+#include <cstdio>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
