@@ -220,19 +220,17 @@ private slots:
         buildOldFile(dir.path(), 12,
                      {"ALTER TABLE bills ADD COLUMN platform_id TEXT NOT NULL DEFAULT ''",
                       "UPDATE bills SET platform_id = 'SWG-77' WHERE seq = 2"});
-        QStringList before;
+        QString before;
         {
-            ManualClock clock(localTime(2025, 6, 10));
             SQLite::Database raw(QDir(dir.path()).filePath(Db::fileName).toStdString());
-            SQLite::Statement q(raw, "SELECT sql FROM sqlite_master WHERE name = 'bills'");
-            q.executeStep();
-            before << QString::fromStdString(q.getColumn(0).getString());
+            before = QString::fromStdString(
+                raw.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'bills'").getString());
         }
         ManualClock clock(localTime(2025, 6, 10));
         auto db = Db::open(dir.path(), clock);
         QCOMPARE(
             db->rows("SELECT sql FROM sqlite_master WHERE name = 'bills'")[0]["sql"].toString(),
-            before[0]);
+            before);
         QCOMPARE(
             db->rows("SELECT platform_id FROM bills WHERE seq = 2")[0]["platform_id"].toString(),
             "SWG-77");
