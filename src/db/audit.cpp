@@ -17,3 +17,7 @@ void Db::logAudit(const QString& user, const QString& action, const QString& det
                   {"detail", toUtf8(detail)}});
     t.commit();
 }
+
+std::vector<Row> Db::auditLogs() {
+    return rows("SELECT * FROM audit_log ORDER BY id DESC LIMIT 300");
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/bill.h"
 #include "models/business.h"
 #include "models/cart.h"
 #include "models/category.h"
@@ -10,6 +11,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <QMap>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Transaction.h>
@@ -51,7 +53,45 @@ public:
     Carts loadCarts();
     Takings todaySummary();
 
+    // Menu items and categories.
+    qint64 insertItem(const MenuItem& item);
+    void updateItem(const MenuItem& item);
+    void deleteItem(qint64 id);
+    qint64 insertCategory(const QString& name);
+    void renameCategory(qint64 id, const QString& name);
+    void setCategoryHidden(qint64 id, bool hidden);
+    void reorderCategories(const std::vector<qint64>& ids);
+    void deleteCategory(qint64 id);
+    int itemCountInCategory(const QString& name);
+
+    // Staff.
+    qint64 insertStaff(const QString& name, Role role, const QString& pinHash);
+    void updateStaffPin(qint64 id, const QString& pinHash);
+    void deleteStaff(qint64 id);
+
+    // Customers.
+    void saveCustomer(const QString& phone, const QString& name);
+    std::optional<QString> customerName(const QString& phone);
+    std::vector<Row> customerStats();
+    // Customers with bills (latest first), then saved customers without bills:
+    // "phone", "name", "bills", "spent", "last_visit".
+    std::vector<Row> customerDirectory();
+    std::vector<Row> billsOfCustomer(const QString& phone);
+
+    // Open orders; never recorded for the cloud.
+    void saveCart(qint64 place, const Cart& cart);
+
+    // Bills. The number is taken inside the bill's own transaction; a failing insert is rolled
+    // back and thrown to the caller.
+    BillRecord saveBill(const Customer& customer, const std::vector<BillLine>& lines,
+                        const QString& mode, const QString& platformId, const QString& staff,
+                        double commissionPercent, qint64 place, const Totals& totals);
+    void voidBill(qint64 id, const QString& reason, const QString& by);
+    std::vector<Row> todayBills();
+
+    // Audit.
     void logAudit(const QString& user, const QString& action, const QString& detail);
+    std::vector<Row> auditLogs();
 
     // Keys that travel to the other devices of the restaurant.
     static bool syncableSetting(const QString& key);
@@ -60,6 +100,16 @@ public:
     void _enqueue(const SQLite::Transaction& inTransaction, const QString& collection,
                   const QString& uid, long long updatedAt, const Json& data, bool deleted = false);
 
+    void _enqueueCategory(const SQLite::Transaction& inTransaction, qint64 id,
+                          bool deleted = false);
+    void _enqueueItem(const SQLite::Transaction& inTransaction, qint64 id, bool deleted = false);
+    // The synchronised members of a row of each collection.
+    static Json _itemSyncData(const Row& row);
+    static Json _categorySyncData(const Row& row);
+    static Json _staffSyncData(const Row& row);
+    // Every column but "id" and "uid".
+    static Json _plainRow(const Row& row);
+
     // Plain query helpers with bound parameters; values are never pasted into SQL text.
     std::vector<Row> rows(const char* sql, std::initializer_list<QVariant> params = {});
     int exec(const char* sql, std::initializer_list<QVariant> params = {});
@@ -67,6 +117,9 @@ public:
     SQLite::Database& connection() { return m_db; }
 
 private:
+    // The row of a program-named table; throws DbError when there is none.
+    Row rowById(const char* table, qint64 id);
+
     Db(const QString& path, const Clock& clock);
 
     QString m_path;

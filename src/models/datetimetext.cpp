@@ -28,8 +28,8 @@ QString startOfDayText(const QDate& day) {
 }
 
 QDateTime parseDateTimeText(const QString& text) {
-    static const QRegularExpression form(
-        QStringLiteral(R"(^(\d{4})-(\d{2})-(\d{2})T(\d{2}):(\d{2}):(\d{2})(?:\.(\d{1,6}))?$)"));
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(QStringLiteral(
+        R"(([0-9]{4})-([0-9]{2})-([0-9]{2})T([0-9]{2}):([0-9]{2}):([0-9]{2})(?:\.([0-9]{1,6}))?)")));
     const QRegularExpressionMatch m = form.match(text);
     if (!m.hasMatch())
         return {};

@@ -44,6 +44,9 @@ public:
     bool needsSetup() const { return m_staff.empty(); }
     QString businessName() const;
 
+    // The amounts of a place's order with its discount, the service charge and its GST rule.
+    Totals totalsOf(qint64 place) const;
+
     const std::vector<Staff>& staff() const { return m_staff; }
     const std::optional<Staff>& current() const { return m_current; }
     const std::vector<MenuItem>& menu() const { return m_menu; }

@@ -162,6 +162,25 @@ private slots:
         QVERIFY(!state.current());
     }
 
+    void totalsOfAPlaceFollowTheSettings() {
+        // Masala Tea (id 1, 15, GST 5) x2 and Chocolate Brownie (id 8, 120, GST 18) x1.
+        Loaded l([](Db& db) {
+            db.exec("INSERT INTO carts(table_id, json) VALUES(4, '{\"1000\":2,\"8000\":1}'), "
+                    "(3002, '{\"1000\":2,\"8000\":1}')");
+            db.saveSetting("service", "1");
+            db.saveSetting("gst_Swiggy", "0");
+        });
+        const Totals table = l.state->totalsOf(4);
+        QCOMPARE(table.sub, 150.0);
+        QCOMPARE(table.tax, 1.5 + 21.6);
+        QCOMPARE(table.service, 7.5);
+        QCOMPARE(table.total, 181);
+        const Totals swiggy = l.state->totalsOf(3002);
+        QCOMPARE(swiggy.tax, 0.0);
+        QCOMPARE(swiggy.total, 158);
+        QCOMPARE(l.state->totalsOf(7).total, 0); // a free place
+    }
+
     void backgroundTicksAtOnceThenEveryMinute() {
         Loaded l;
         QSignalSpy changed(l.state.get(), &AppState::changed);

@@ -1,0 +1,49 @@
+#include "models/money.h"
+
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+namespace {
+// The C library's fixed-point formatting, so every screen, slip and export rounds alike.
+QString twoDecimals(double amount) {
+    // Room for the largest double written out in full (309 digits), sign and decimals.
+    char buf[400];
+    const int n = std::snprintf(buf, sizeof buf, "%.2f", amount);
+    return n < 0 ? QString() : QString::fromLatin1(buf, n);
+}
+} // namespace
+
+QString inr(double amount) {
+    QString text = twoDecimals(amount);
+    if (text.endsWith(QLatin1String(".00")))
+        text.chop(3);
+    return QStringLiteral("₹") + text;
+}
+
+QString _money(double amount) {
+    return twoDecimals(amount);
+}
+
+QString plainReal(double value) {
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    if (ec != std::errc())
+        return QString();
+    const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    const bool showsReal = text.find_first_of(".e") != std::string_view::npos ||
+                           text.find("inf") != std::string_view::npos ||
+                           text.find("nan") != std::string_view::npos;
+    QString result = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    if (!showsReal)
+        result += QStringLiteral(".0");
+    return result;
+}
+
+QString auditAmount(double amount) {
+    return QStringLiteral("Rs ") + plainReal(amount);
+}
+
+QString auditAmount(qint64 amount) {
+    return QStringLiteral("Rs ") + QString::number(amount);
+}
