@@ -9,6 +9,9 @@
 #include <QObject>
 #include <QTimer>
 
+// An operation a user starts answers nothing on success, or the one-line message to show.
+using Refusal = std::optional<QString>;
+
 // The one application state: staff, settings, menu and every open order. Screens read it, call
 // its operations and redraw on changed(). Its operations live in one file per concern.
 class AppState : public QObject {
@@ -44,6 +47,40 @@ public:
     bool needsSetup() const { return m_staff.empty(); }
     QString businessName() const;
 
+    // Sets the number of dine-in tables (1 to 60); refused while a higher table has an order.
+    Refusal setTableCount(int n);
+
+    // Staff, sign-in and the audit log.
+    bool login(const QString& pin);
+    void logout();
+    Refusal addStaff(const QString& name, Role role, const QString& pin);
+    Refusal resetPin(const Staff& staff, const QString& pin);
+    Refusal changeOwnPin(const QString& oldPin, const QString& newPin);
+    Refusal removeStaff(const Staff& staff);
+    // Writes under the signed-in user's name ("-" when nobody is); a failed write is only logged.
+    void audit(const QString& action, const QString& detail);
+
+    // Menu items.
+    void saveItem(const MenuItem& item, bool isNew);
+    void setInStock(const MenuItem& item, bool inStock);
+    void deleteItem(const MenuItem& item);
+    qint64 nextFreeCode() const;
+    std::optional<MenuItem> itemWithCode(qint64 code, qint64 exceptId) const;
+    const MenuItem* menuItem(qint64 id) const;
+
+    // Categories.
+    Refusal addCategory(const QString& name);
+    Refusal renameCategory(const MenuCategory& category, const QString& name);
+    void setCategoryHidden(const MenuCategory& category, bool hidden);
+    void reorderCategories(const std::vector<MenuCategory>& list);
+    Refusal deleteCategory(const MenuCategory& category);
+    // "All", the visible categories, then item categories that have no record.
+    QStringList categories() const;
+    // Every category name, hidden ones included, then item categories without a record.
+    QStringList allCategoryNames() const;
+    bool isHiddenCategory(const QString& name) const;
+    Refusal _checkCategoryName(const QString& name, qint64 exceptId) const;
+
     // The amounts of a place's order with its discount, the service charge and its GST rule.
     Totals totalsOf(qint64 place) const;
 
@@ -69,6 +106,10 @@ signals:
 private:
     void tick();
     void loadOrderMeta();
+    void clearOrderMeta(qint64 place);
+    void saveOrderMeta();
+    const Staff* staffWithHash(const QString& hash) const;
+    void reloadStaffKeepingCurrent();
 
     Db& m_db;
     const Clock& m_clock;

@@ -59,3 +59,17 @@ void AppState::setGridView(bool on) {
 QString AppState::businessName() const {
     return Business::fromSettings(m_settings).name;
 }
+
+Refusal AppState::setTableCount(int n) {
+    if (n < 1 || n > 60)
+        return QStringLiteral("Tables must be between 1 and 60");
+    qint64 highest = 0;
+    for (const auto& [place, cart] : m_carts)
+        if (place > n && place < 1000)
+            highest = std::max(highest, place);
+    if (highest > 0)
+        return QStringLiteral("Table %1 has a running order").arg(highest);
+    setSetting(QStringLiteral("tables"), QString::number(n));
+    audit(QStringLiteral("Tables changed"), QStringLiteral("%1 tables").arg(n));
+    return std::nullopt;
+}

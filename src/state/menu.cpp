@@ -1,0 +1,107 @@
+#include "models/money.h"
+#include "models/pricing.h"
+#include "state/appstate.h"
+#include "state/photo.h"
+
+#include <QFile>
+#include <QSet>
+
+namespace {
+// The small JPEG that travels with the item, from the photo on this device.
+std::optional<QString> photoCopy(const MenuItem& item, const MenuItem* old) {
+    if (!item.image)
+        return std::nullopt;
+    if (old && old->image == item.image && old->imageB64 && !old->imageB64->isEmpty())
+        return old->imageB64;
+    QFile file(*item.image);
+    if (!file.exists())
+        return old ? old->imageB64 : std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (const auto jpg = shrinkPhotoJpg(file.readAll()))
+        return QString::fromLatin1(jpg->toBase64());
+    return std::nullopt;
+}
+} // namespace
+
+const MenuItem* AppState::menuItem(qint64 id) const {
+    for (const MenuItem& m : m_menu)
+        if (m.id == id)
+            return &m;
+    return nullptr;
+}
+
+void AppState::saveItem(const MenuItem& item, bool isNew) {
+    const std::optional<MenuItem> old =
+        isNew || !menuItem(item.id) ? std::nullopt : std::optional<MenuItem>(*menuItem(item.id));
+    MenuItem stored = item;
+    stored.imageB64 = photoCopy(item, old ? &*old : nullptr);
+    if (isNew) {
+        m_db.insertItem(stored);
+        audit(QStringLiteral("Menu item added"),
+              stored.name + QStringLiteral(" Rs ") + plainReal(stored.price));
+    } else {
+        m_db.updateItem(stored);
+        if (old && old->price != stored.price)
+            audit(QStringLiteral("Price changed"),
+                  QStringLiteral("%1: Rs %2 to Rs %3")
+                      .arg(stored.name, plainReal(old->price), plainReal(stored.price)));
+        else if (old && old->inStock != stored.inStock)
+            audit(QStringLiteral("Stock switch"),
+                  stored.name + QStringLiteral(": ") +
+                      (stored.inStock ? QStringLiteral("available")
+                                      : QStringLiteral("out of stock")));
+    }
+    m_menu = m_db.menuItems();
+    notifyListeners();
+}
+
+void AppState::setInStock(const MenuItem& item, bool inStock) {
+    saveItem(item.copyWith(inStock), false);
+}
+
+void AppState::deleteItem(const MenuItem& item) {
+    m_db.deleteItem(item.id);
+    audit(QStringLiteral("Menu item deleted"), item.name);
+    m_menu = m_db.menuItems();
+
+    // Open orders lose the item; bills already made keep their lines.
+    std::vector<qint64> touched;
+    for (auto& [place, cart] : m_carts) {
+        Cart kept;
+        for (const auto& [key, qty] : cart)
+            if (cartKeyItemId(key) != item.id)
+                kept.set(key, qty);
+        if (kept.size() != cart.size()) {
+            cart = std::move(kept);
+            touched.push_back(place);
+        }
+    }
+    for (qint64 place : touched) {
+        const Cart cart = *m_carts.get(place);
+        if (cart.empty()) {
+            m_carts.remove(place);
+            clearOrderMeta(place);
+        }
+        m_db.saveCart(place, cart);
+    }
+    notifyListeners();
+}
+
+qint64 AppState::nextFreeCode() const {
+    QSet<qint64> used;
+    for (const MenuItem& m : m_menu)
+        if (m.code)
+            used.insert(*m.code);
+    qint64 code = 1;
+    while (used.contains(code))
+        ++code;
+    return code;
+}
+
+std::optional<MenuItem> AppState::itemWithCode(qint64 code, qint64 exceptId) const {
+    for (const MenuItem& m : m_menu)
+        if (m.code == code && m.id != exceptId)
+            return m;
+    return std::nullopt;
+}
