@@ -21,6 +21,7 @@ class AppState : public QObject {
 
 public:
     static constexpr int tickIntervalMs = 60'000;
+    static constexpr const char* defaultApiUrl = "https://api.kelvora.in";
 
     AppState(Db& db, const Clock& clock, QObject* parent = nullptr);
 
@@ -81,6 +82,45 @@ public:
     bool isHiddenCategory(const QString& name) const;
     Refusal _checkCategoryName(const QString& name, qint64 exceptId) const;
 
+    // Open orders.
+    const Cart& cartOf(qint64 place) const;
+    // Adds delta (positive or negative) to one cart key; a quantity below 1 removes the key.
+    void change(qint64 place, qint64 key, qint64 delta);
+    qint64 sentQty(qint64 place, qint64 key) const;
+    // What a new kitchen ticket would carry: the cart beyond what the kitchen already has.
+    Cart pendingKot(qint64 place) const;
+    QString stateOf(qint64 place) const;  // "free" or the order's state
+    QString statusOf(qint64 place) const; // "free" or "running"
+    void setOrderState(qint64 place, const QString& state);
+    OrderedMap<QString, int> stateCounts() const;
+    // Open orders in a state, the longest-waiting first.
+    std::vector<qint64> ordersIn(const QString& state) const;
+    // Open orders whose state has not changed for more than 12 hours.
+    std::vector<qint64> oldOrders() const;
+    bool isOldOrder(qint64 place) const;
+    qint64 nextToken(const QString& source) const;
+    qint64 newOrderId(const QString& source) const;
+    // Moves an order to another place, merging when that place is running; true when merged.
+    bool moveOrder(qint64 from, qint64 to);
+    void setDiscount(qint64 place, const std::optional<Discount>& discount);
+    std::optional<Discount> discountOf(qint64 place) const;
+    // The order's customer, edited in place by the order screen; created empty on first use.
+    Customer& customerOf(qint64 place);
+    void customerChanged(qint64 place);
+    void setOrderRef(qint64 place, const QString& text);
+    std::optional<QString> lookupName(const QString& phone);
+    std::vector<Row> customerDirectory();
+    // The order screen's search: exact code, code prefix, name prefix, word prefix, anywhere;
+    // out-of-stock items after every other match; hidden categories left out.
+    std::vector<MenuItem> searchItems(const QString& text) const;
+    // After a kitchen ticket printed: the kitchen has the cart as it was when the ticket was
+    // built, the ticket was round `round`, and the order is cooking.
+    void _recordKot(qint64 place, const Cart& cartAtBuild, qint64 round);
+    // Whether orders and payments may be taken on this device now.
+    bool canTransact() const;
+    bool isClient() const;
+    bool isMainDevice() const;
+
     // The amounts of a place's order with its discount, the service charge and its GST rule.
     Totals totalsOf(qint64 place) const;
 
@@ -107,6 +147,12 @@ private:
     void tick();
     void loadOrderMeta();
     void clearOrderMeta(qint64 place);
+    void setState(qint64 place, const QString& state);
+    void storeCart(qint64 place);
+    void claimToken(qint64 place);
+    qint64 storedToken(qint64 base) const;
+    QString todayText() const;
+    void reloadMenu();
     void saveOrderMeta();
     const Staff* staffWithHash(const QString& hash) const;
     void reloadStaffKeepingCurrent();
@@ -130,4 +176,13 @@ private:
     Takings m_today{{"total", 0}, {"count", 0}, {"Cash", 0},
                     {"UPI", 0},   {"Card", 0},  {"Online", 0}};
     QTimer* m_tickTimer = nullptr;
+    bool m_online = true;
+
+    // Lower-case names, their words and code texts, in menu order, for searchItems.
+    struct SearchName {
+        QString lower;
+        QStringList words;
+        QString code;
+    };
+    std::vector<SearchName> m_searchNames;
 };

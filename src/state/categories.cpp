@@ -34,7 +34,7 @@ Refusal AppState::renameCategory(const MenuCategory& category, const QString& na
     audit(QStringLiteral("Category renamed"),
           category.name + QStringLiteral(" to ") + name.trimmed());
     m_categoryList = m_db.categories();
-    m_menu = m_db.menuItems();
+    reloadMenu();
     notifyListeners();
     return std::nullopt;
 }

@@ -5,7 +5,7 @@
 void AppState::load() {
     m_staff = m_db.staff();
     m_settings = m_db.loadSettings();
-    m_menu = m_db.menuItems();
+    reloadMenu();
     m_categoryList = m_db.categories();
 
     // Only quantities of 1 or more make an order; a cart left with none is a free place.

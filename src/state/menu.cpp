@@ -52,7 +52,7 @@ void AppState::saveItem(const MenuItem& item, bool isNew) {
                       (stored.inStock ? QStringLiteral("available")
                                       : QStringLiteral("out of stock")));
     }
-    m_menu = m_db.menuItems();
+    reloadMenu();
     notifyListeners();
 }
 
@@ -63,7 +63,7 @@ void AppState::setInStock(const MenuItem& item, bool inStock) {
 void AppState::deleteItem(const MenuItem& item) {
     m_db.deleteItem(item.id);
     audit(QStringLiteral("Menu item deleted"), item.name);
-    m_menu = m_db.menuItems();
+    reloadMenu();
 
     // Open orders lose the item; bills already made keep their lines.
     std::vector<qint64> touched;

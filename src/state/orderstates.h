@@ -7,9 +7,6 @@
 inline constexpr std::array<const char*, 5> orderStates{"new", "cooking", "ready", "served",
                                                         "billreq"};
 
-inline bool isOrderState(const QString& s) {
-    for (const char* known : orderStates)
-        if (s == QLatin1String(known))
-            return true;
-    return false;
-}
+bool isOrderState(const QString& s);
+// "New", "Cooking", "Ready", "Served", "Bill requested"; anything else reads as "Cooking".
+QString stateLabel(const QString& state);

@@ -1,0 +1,282 @@
+#include "models/pricing.h"
+#include "state/appstate.h"
+#include "support/teststore.h"
+
+#include <QtTest>
+
+namespace {
+// Sample menu ids: 1 Masala Tea, 2 Cold Coffee, 3 Veg Burger, 4 Chicken Roll, 5 Paneer Butter
+// Masala, 6 Chicken Biryani, 7 Butter Naan, 8 Chocolate Brownie.
+constexpr qint64 tea = 1000, coffee = 2000, burger = 3000, naan = 7000;
+
+struct Counter {
+    explicit Counter(TimePoint now = localTime(2025, 6, 10, 12, 0)) : store(now) { restart(); }
+    TestStore store;
+    std::unique_ptr<AppState> state;
+
+    void restart() {
+        state = std::make_unique<AppState>(*store.db, store.clock);
+        state->load();
+    }
+    QString storedCart(qint64 place) {
+        const auto rows = store.db->rows("SELECT json FROM carts WHERE table_id = ?", {place});
+        return rows.empty() ? QString() : rows[0]["json"].toString();
+    }
+    QStringList auditTrail() {
+        QStringList lines;
+        for (const Row& r : store.db->rows("SELECT * FROM audit_log ORDER BY id"))
+            lines << r["action"].toString() + '|' + r["detail"].toString();
+        return lines;
+    }
+    void later(int minutes) { store.clock.advance(std::chrono::minutes(minutes)); }
+};
+} // namespace
+
+class TestOrders : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cartsKeepTheOrderOfFirstAddition() {
+        Counter c;
+        c.state->change(4, naan, 1);
+        c.state->change(4, tea, 2);
+        c.state->change(4, naan, 1);
+        QCOMPARE(cartToJson(c.state->cartOf(4)), R"({"7000":2,"1000":2})");
+        QCOMPARE(c.storedCart(4), R"({"7000":2,"1000":2})");
+        QCOMPARE(c.state->stateOf(4), "new");
+        QCOMPARE(c.state->statusOf(4), "running");
+        QCOMPARE(c.state->stateOf(5), "free");
+        c.restart();
+        QCOMPARE(cartToJson(c.state->cartOf(4)), R"({"7000":2,"1000":2})");
+    }
+
+    void emptyingAnOrderFreesThePlace() {
+        Counter c;
+        c.state->change(4, tea, 1);
+        c.state->setOrderState(4, "ready");
+        c.state->change(4, tea, -1);
+        QVERIFY(!c.state->carts().contains(4));
+        QCOMPARE(c.state->stateOf(4), "free");
+        QVERIFY(!c.state->states().contains(4) && !c.state->since().contains(4));
+        QVERIFY(c.storedCart(4).isNull());
+        QVERIFY(!c.state->s("ometa").contains("\"4\""));
+        c.state->change(4, tea, -3); // nothing to take
+        QVERIFY(!c.state->carts().contains(4));
+    }
+
+    void addingToAReadyOrderKeepsItsState() {
+        Counter c;
+        c.state->change(4, tea, 2);
+        c.state->_recordKot(4, c.state->cartOf(4), 1);
+        c.state->setOrderState(4, "ready");
+        c.state->change(4, tea, 1);
+        c.state->change(4, coffee, 1);
+        QCOMPARE(c.state->stateOf(4), "ready");
+        QCOMPARE(cartToJson(c.state->pendingKot(4)), R"({"1000":1,"2000":1})");
+        QCOMPARE(c.state->sentQty(4, tea), 2);
+        c.state->change(4, tea, -2); // below what was sent: nothing pending for tea
+        QCOMPARE(cartToJson(c.state->pendingKot(4)), R"({"2000":1})");
+    }
+
+    void restartForgetsSentButKeepsRounds() {
+        Counter c;
+        c.state->change(2, tea, 2);
+        c.state->_recordKot(2, c.state->cartOf(2), 1);
+        c.state->change(2, naan, 1);
+        c.state->_recordKot(2, c.state->cartOf(2), 2);
+        c.state->setOrderRef(2, "  ");
+        c.restart();
+        QCOMPARE(c.state->stateOf(2), "cooking");
+        QCOMPARE(c.state->rounds().value(2), 2);
+        QCOMPARE(c.state->sentQty(2, tea), 0);
+        QCOMPARE(cartToJson(c.state->pendingKot(2)), R"({"1000":2,"7000":1})");
+    }
+
+    void stateChangesAreAuditedAndChecked() {
+        Counter c;
+        c.state->setOrderState(4, "ready"); // free: ignored
+        c.state->change(4, tea, 1);
+        c.state->setOrderState(4, "dancing"); // not a state: ignored
+        c.later(5);
+        c.state->setOrderState(4, "billreq");
+        QCOMPARE(c.state->stateOf(4), "billreq");
+        QCOMPARE(c.state->since().value(4), c.store.clock.nowMs());
+        QCOMPARE(c.auditTrail(), QStringList{"Order Bill requested|Table 4"});
+    }
+
+    void countsListsAndOldOrders() {
+        Counter c;
+        c.state->change(3, tea, 1);
+        c.later(10);
+        c.state->change(1, tea, 1);
+        c.later(10);
+        c.state->change(1002, tea, 1);
+        c.state->setOrderState(1002, "ready");
+        const auto counts = c.state->stateCounts();
+        QCOMPARE(counts.value("new"), 2);
+        QCOMPARE(counts.value("ready"), 1);
+        QCOMPARE(counts.begin()->first, "new");
+        QCOMPARE(c.state->ordersIn("new"), (std::vector<qint64>{3, 1}));
+        c.store.clock.advance(std::chrono::milliseconds(12LL * 3600 * 1000 - 20 * 60 * 1000));
+        QVERIFY(!c.state->isOldOrder(3)); // exactly twelve hours
+        c.store.clock.advance(std::chrono::milliseconds(1));
+        QCOMPARE(c.state->oldOrders(), std::vector<qint64>{3});
+        QVERIFY(!c.state->isOldOrder(7));
+    }
+
+    void tokensRestartDaily() {
+        Counter c(localTime(2025, 6, 10, 12, 0));
+        QCOMPARE(c.state->nextToken("Takeaway"), 1);
+        c.state->change(1003, tea, 1);
+        QCOMPARE(c.state->s("tok_1000"), "20250610:3");
+        c.state->change(1003, tea, -1); // settled or emptied, the token stays used today
+        QCOMPARE(c.state->nextToken("Takeaway"), 4);
+        QCOMPARE(c.state->newOrderId("Takeaway"), 1004);
+        c.state->change(1002, tea, 1); // an earlier token does not lower the stored one
+        QCOMPARE(c.state->s("tok_1000"), "20250610:3");
+        QCOMPARE(c.state->nextToken("Swiggy"), 1);
+        c.state->change(1002, tea, -1);
+        c.store.clock.set(localTime(2025, 6, 11, 9, 0));
+        QCOMPARE(c.state->nextToken("Takeaway"), 1);
+        c.restart();
+        QCOMPARE(c.store.db->loadSettings().value("tok_1000"), "20250610:3");
+    }
+
+    void tokensFollowOpenOrders() {
+        Counter c;
+        c.store.db->exec("INSERT INTO carts(table_id, json) VALUES(1002, '{\"1000\":1}'), (1007, "
+                         "'{\"1000\":1}')");
+        c.store.db->saveSetting("tok_1000", "garbage");
+        c.restart();
+        QCOMPARE(c.state->nextToken("Takeaway"), 8);
+        QCOMPARE(c.state->newOrderId("Zomato"), 4001);
+    }
+
+    void movingAnOrderToAFreeTable() {
+        Counter c;
+        c.state->change(2, tea, 2);
+        c.state->_recordKot(2, c.state->cartOf(2), 3);
+        const qint64 since = c.state->since().value(2);
+        c.state->customerOf(2) = Customer{"Asha", "98450", true};
+        c.state->setDiscount(2, Discount{true, 10});
+        c.later(30);
+        QVERIFY(!c.state->moveOrder(2, 5));
+        QCOMPARE(c.state->stateOf(5), "cooking");
+        QCOMPARE(c.state->rounds().value(5), 3);
+        QCOMPARE(c.state->since().value(5), since);
+        QCOMPARE(c.state->sentQty(5, tea), 2);
+        QCOMPARE(c.state->customerOf(5).name, "Asha");
+        QVERIFY(c.state->discountOf(5));
+        QCOMPARE(c.state->stateOf(2), "free");
+        QVERIFY(!c.state->discountOf(2) && !c.state->rounds().contains(2));
+        QVERIFY(c.storedCart(2).isNull());
+        QCOMPARE(c.storedCart(5), R"({"1000":2})");
+        QCOMPARE(c.auditTrail().last(), "Table moved|Table 2 to Table 5");
+    }
+
+    void mergingIntoARunningTable() {
+        Counter c;
+        c.state->change(2, tea, 2);
+        c.state->_recordKot(2, c.state->cartOf(2), 3);
+        c.state->change(6, tea, 1);
+        c.state->change(6, naan, 1);
+        c.state->customerOf(6) = Customer{"Bina", "111", false};
+        c.state->customerOf(2) = Customer{"Asha", "222", false};
+        c.state->setDiscount(6, Discount{false, 50});
+        c.state->setDiscount(2, Discount{true, 10});
+        QVERIFY(c.state->moveOrder(2, 6));
+        QCOMPARE(cartToJson(c.state->cartOf(6)), R"({"1000":3,"7000":1})");
+        QCOMPARE(c.state->stateOf(6), "cooking");
+        QCOMPARE(c.state->rounds().value(6), 3);
+        QCOMPARE(cartToJson(c.state->pendingKot(6)), R"({"1000":1,"7000":1})");
+        QCOMPARE(c.state->customerOf(6).name, "Bina"); // the running order keeps its own
+        QCOMPARE(c.state->discountOf(6)->value, 50.0);
+        QCOMPARE(c.auditTrail().last(), "Tables merged|Table 2 to Table 6");
+        // A merge without any ticket printed stays new.
+        c.state->change(8, tea, 1);
+        QVERIFY(c.state->moveOrder(8, 9) == false);
+        c.state->change(1, coffee, 1);
+        QVERIFY(c.state->moveOrder(1, 9));
+        QCOMPARE(c.state->stateOf(9), "new");
+    }
+
+    void movesThatDoNothing() {
+        Counter c;
+        c.state->change(4, tea, 1);
+        const int entries = c.auditTrail().size();
+        QVERIFY(!c.state->moveOrder(4, 4));
+        QVERIFY(!c.state->moveOrder(7, 4)); // a free table
+        QCOMPARE(cartToJson(c.state->cartOf(4)), R"({"1000":1})");
+        QCOMPARE(c.auditTrail().size(), entries);
+    }
+
+    void discountsAndReferences() {
+        Counter c;
+        c.state->change(3001, tea, 1);
+        c.state->setDiscount(3001, Discount{true, 12.5});
+        c.state->setDiscount(3001, Discount{false, 50});
+        c.state->setDiscount(3001, std::nullopt);
+        QCOMPARE(c.auditTrail(), (QStringList{"Discount applied|12.5% on Swiggy #1",
+                                              "Discount applied|Rs 50.0 on Swiggy #1",
+                                              "Discount removed|Order Swiggy #1"}));
+        c.state->setOrderRef(3001, "  SWG-4471 ");
+        QCOMPARE(c.state->refs().value(3001), "SWG-4471");
+        c.restart();
+        QCOMPARE(c.state->refs().value(3001), "SWG-4471");
+        c.state->setOrderRef(3001, "");
+        QVERIFY(!c.state->refs().contains(3001));
+    }
+
+    void deletedItemsAddNothing() {
+        Counter c;
+        c.state->change(4, tea, 2);
+        c.state->change(4, burger, 1);
+        c.store.db->deleteItem(3); // removed on another device, say
+        c.restart();
+        const Totals t = c.state->totalsOf(4);
+        QCOMPARE(t.sub, 30.0);
+        QCOMPARE(t.itemCount, 2);
+    }
+
+    void searchRanking() {
+        Counter c;
+        auto add = [&](const QString& name, std::optional<qint64> code, bool inStock = true,
+                       const QString& category = "Main Course") {
+            MenuItem m;
+            m.name = name;
+            m.price = 100;
+            m.category = category;
+            m.code = code;
+            m.inStock = inStock;
+            c.state->saveItem(m, true);
+        };
+        add("Kadhai Paneer", 120);
+        add("Paneer Tikka", 5, false);
+        add("Plate 12 Momos", std::nullopt);
+        add("Item Twelve", 12);
+        add("Pancake", 1200, true, "Hidden Sweets");
+        c.state->addCategory("Hidden Sweets");
+        c.state->setCategoryHidden(c.state->categoryList().back(), true);
+        auto names = [&](const QString& q) {
+            QStringList out;
+            for (const MenuItem& m : c.state->searchItems(q))
+                out << m.name;
+            return out;
+        };
+        QCOMPARE(names("12"), (QStringList{"Item Twelve", "Kadhai Paneer", "Plate 12 Momos"}));
+        QCOMPARE(names(" PAN "),
+                 (QStringList{"Paneer Butter Masala", "Kadhai Paneer", "Paneer Tikka"}));
+        QCOMPARE(names("ken"), (QStringList{"Chicken Biryani", "Chicken Roll"}));
+        QVERIFY(names("").isEmpty());
+        QVERIFY(names("zzz").isEmpty());
+    }
+
+    void aLoneCounterAlwaysTransacts() {
+        Counter c;
+        QVERIFY(c.state->canTransact());
+        QVERIFY(!c.state->isClient());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrders)
+#include "tst_orders.moc"
