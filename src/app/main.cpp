@@ -33,6 +33,6 @@ int main(int argc, char* argv[]) {
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,
         [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/qml/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
     return QGuiApplication::exec();
 }

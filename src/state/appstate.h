@@ -9,6 +9,12 @@
 #include <QObject>
 #include <QTimer>
 
+// The one-line status the shell shows at its top.
+struct StatusLine {
+    QString text;
+    bool isError = false;
+};
+
 // An operation a user starts answers nothing on success, or the one-line message to show.
 using Refusal = std::optional<QString>;
 
@@ -119,6 +125,8 @@ public:
     // Whether orders and payments may be taken on this device now.
     bool canTransact() const;
     bool isClient() const;
+    // Offline and main-device warnings; a counter that is not linked to the cloud has none.
+    std::optional<StatusLine> statusLine() const;
     bool isMainDevice() const;
 
     // The amounts of a place's order with its discount, the service charge and its GST rule.

@@ -1,19 +1,59 @@
 import QtQuick
-import QtQuick.Window
+import QtQuick.Controls.Basic
 import Kelvora
 
-Window {
-    id: root
+// The application: one window, the shell at the bottom of a stack of screens opened over it.
+ApplicationWindow {
+    id: app
     width: 1280
     height: 800
+    minimumWidth: 360
+    minimumHeight: 560
     visible: true
     title: "Restaurant POS"
-    color: "#F6F4F1"
+    color: Theme.page
+    font.family: Theme.fontFamily
 
-    Text {
-        anchors.centerIn: parent
-        text: AppState.businessName
-        font.pixelSize: 28
-        color: "#2B2623"
+    StackView {
+        id: stack
+        anchors.fill: parent
+        initialItem: Shell {
+            id: shell
+            onOpenGoTo: app.openGoTo()
+            onOpenHelp: app.openHelp()
+        }
+    }
+
+    // Dialogs are made the first time they are needed, so the PIN screen comes up quickly.
+    Loader {
+        id: goTo
+        active: false
+        sourceComponent: GoToDialog {
+            tabs: shell.controller.tabs
+            onTabChosen: (index) => shell.controller.selectTab(index)
+            onPlaceChosen: (place) => app.openPlace(place)
+        }
+    }
+    Loader { id: help; active: false; sourceComponent: ShortcutHelp {} }
+    Loader { id: receipt; active: false; sourceComponent: ReceiptSheet {} }
+    ToastView { id: toast }
+
+    function openGoTo() { goTo.active = true; goTo.item.open() }
+    function openHelp() { help.active = true; help.item.open() }
+    function openPlace(place) {
+        stack.push(placeScreen, { place: place })
+    }
+    // Shows the receipt of a stored bill; false when there is no such bill.
+    function showStoredReceipt(id) {
+        receipt.active = true
+        if (!receipt.item.receipt.showStoredBill(id))
+            return false
+        receipt.item.open()
+        return true
+    }
+
+    Component {
+        id: placeScreen
+        PlaceScreen { onClosed: stack.pop() }
     }
 }

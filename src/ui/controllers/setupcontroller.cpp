@@ -1,0 +1,17 @@
+#include "ui/controllers/setupcontroller.h"
+
+SetupController::SetupController(QObject* parent) : QObject(parent) {}
+
+void SetupController::create() {
+    if (!m_state)
+        return;
+    if (m_pin != m_confirm) {
+        m_error = QStringLiteral("PINs do not match");
+    } else if (const Refusal refusal = m_state->addStaff(m_name, Role::Admin, m_pin)) {
+        m_error = *refusal;
+    } else {
+        m_error.clear();
+        m_state->login(m_pin);
+    }
+    emit changed();
+}

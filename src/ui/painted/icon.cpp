@@ -1,0 +1,84 @@
+#include "ui/painted/icon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+IconItem::IconItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+    setAntialiasing(true);
+    setImplicitSize(22, 22);
+}
+
+void IconItem::setName(const QString& name) {
+    if (name == m_name)
+        return;
+    m_name = name;
+    emit changed();
+    update();
+}
+
+void IconItem::setColor(const QColor& color) {
+    if (color == m_color)
+        return;
+    m_color = color;
+    emit changed();
+    update();
+}
+
+// Each icon is drawn on a 24 x 24 grid with a 2-wide round stroke.
+void IconItem::paint(QPainter* p) {
+    p->setRenderHint(QPainter::Antialiasing);
+    const qreal side = std::min(width(), height());
+    p->translate((width() - side) / 2, (height() - side) / 2);
+    p->scale(side / 24.0, side / 24.0);
+    p->setPen(QPen(m_color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p->setBrush(Qt::NoBrush);
+    QPainterPath s;
+    const QString& n = m_name;
+    if (n == QLatin1String("home")) {
+        s.moveTo(3, 11), s.lineTo(12, 3), s.lineTo(21, 11);
+        s.moveTo(5, 9.5), s.lineTo(5, 21), s.lineTo(19, 21), s.lineTo(19, 9.5);
+        s.moveTo(10, 21), s.lineTo(10, 15), s.lineTo(14, 15), s.lineTo(14, 21);
+    } else if (n == QLatin1String("table")) {
+        s.moveTo(3, 9), s.lineTo(21, 9);
+        s.moveTo(6, 9), s.lineTo(5, 20);
+        s.moveTo(18, 9), s.lineTo(19, 20);
+        s.moveTo(12, 9), s.lineTo(12, 14);
+        s.moveTo(8, 5), s.lineTo(16, 5);
+    } else if (n == QLatin1String("chart")) {
+        s.moveTo(4, 20), s.lineTo(20, 20);
+        s.moveTo(7, 17), s.lineTo(7, 11);
+        s.moveTo(12, 17), s.lineTo(12, 5);
+        s.moveTo(17, 17), s.lineTo(17, 9);
+    } else if (n == QLatin1String("menu")) {
+        for (qreal y : {6.0, 12.0, 18.0})
+            s.moveTo(4, y), s.lineTo(20, y);
+    } else if (n == QLatin1String("pot")) {
+        s.moveTo(4, 10), s.lineTo(20, 10), s.lineTo(18.5, 20), s.lineTo(5.5, 20), s.closeSubpath();
+        s.moveTo(2, 10), s.lineTo(22, 10);
+        s.moveTo(9, 6), s.quadTo(10, 4, 9, 3);
+        s.moveTo(14, 6), s.quadTo(15, 4, 14, 3);
+    } else if (n == QLatin1String("lock")) {
+        s.addRoundedRect(QRectF(5, 11, 14, 10), 2, 2);
+        s.moveTo(8, 11), s.lineTo(8, 8), s.arcTo(QRectF(8, 4, 8, 8), 180, -180), s.lineTo(16, 11);
+    } else if (n == QLatin1String("plus")) {
+        s.moveTo(12, 5), s.lineTo(12, 19), s.moveTo(5, 12), s.lineTo(19, 12);
+    } else if (n == QLatin1String("person")) {
+        s.addEllipse(QPointF(12, 8), 4, 4);
+        s.moveTo(4, 21), s.quadTo(5, 14, 12, 14), s.quadTo(19, 14, 20, 21);
+    } else if (n == QLatin1String("search")) {
+        s.addEllipse(QPointF(10.5, 10.5), 6, 6);
+        s.moveTo(15, 15), s.lineTo(20, 20);
+    } else if (n == QLatin1String("cloudoff")) {
+        s.moveTo(7, 18), s.quadTo(2, 18, 3, 13), s.quadTo(4, 9, 8, 10), s.quadTo(10, 5, 15, 6);
+        s.quadTo(19, 7, 19, 11), s.quadTo(22, 12, 21, 16), s.quadTo(20, 18, 17, 18), s.lineTo(7, 18);
+        s.moveTo(3, 3), s.lineTo(21, 21);
+    } else if (n == QLatin1String("info")) {
+        s.addEllipse(QPointF(12, 12), 9, 9);
+        s.moveTo(12, 11), s.lineTo(12, 16.5), s.moveTo(12, 7.5), s.lineTo(12, 7.6);
+    } else if (n == QLatin1String("check")) {
+        s.moveTo(5, 12.5), s.lineTo(10, 17.5), s.lineTo(19, 7);
+    } else if (n == QLatin1String("close")) {
+        s.moveTo(6, 6), s.lineTo(18, 18), s.moveTo(18, 6), s.lineTo(6, 18);
+    }
+    p->drawPath(s);
+}

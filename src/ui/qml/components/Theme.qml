@@ -1,0 +1,42 @@
+pragma Singleton
+import QtQuick
+
+// The one palette, radii and type of every screen.
+QtObject {
+    readonly property color accent: "#E8590C"
+    readonly property color ink: "#2B2118"
+    readonly property color muted: "#8A7F74"
+    readonly property color line: "#EFE6DC"
+    readonly property color page: "#FAF7F3"
+    readonly property color tint: "#FFF0E6"
+    readonly property color green: "#2F9E6B"
+    readonly property color blue: "#3B6FE0"
+    readonly property color red: "#D63B3B"
+    readonly property color paleRed: "#FDECEA"
+    readonly property color amber: "#9A5B00"
+    readonly property color paleAmber: "#FFF4E0"
+    readonly property color peach: "#FFD9C2"
+    readonly property color white: "#FFFFFF"
+
+    readonly property string fontFamily: "Segoe UI"
+    readonly property string monoFamily: Qt.platform.os === "windows" ? "Consolas" : "DejaVu Sans Mono"
+    readonly property int fieldRadius: 14
+    readonly property int buttonRadius: 14
+    readonly property int cardRadius: 16
+    readonly property int dialogRadius: 20
+    readonly property int animationMs: 200
+    readonly property int desktopBreakpoint: 900
+
+    function isDesktop(width) { return width >= desktopBreakpoint }
+
+    // The colour of an order state on every screen; anything unknown reads like "cooking".
+    function stateColor(state) {
+        switch (state) {
+        case "new": return muted
+        case "ready": return green
+        case "served": return blue
+        case "billreq": return red
+        default: return accent
+        }
+    }
+}

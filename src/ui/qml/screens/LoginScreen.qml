@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kelvora
+
+// The PIN lock: an on-screen keypad, six dots and the wrong-PIN mark.
+Item {
+    id: screen
+    LoginController { id: pad; state: AppState }
+
+    AuthBackdrop { anchors.fill: parent }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: Math.max(height, column.implicitHeight + 64)
+        Column {
+            id: column
+            width: Math.min(parent.width - 32, 420)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(32, (screen.height - implicitHeight) / 2)
+            spacing: 22
+
+            AuthHeader {
+                width: parent.width
+                logoSize: 64
+                title: AppState.businessName
+                subtitle: "Enter your PIN"
+            }
+            Row {
+                objectName: "dots"
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 14
+                Repeater {
+                    model: 6
+                    Rectangle {
+                        width: 14; height: 14; radius: 7
+                        color: index < pad.typed ? Theme.accent : "transparent"
+                        border.width: 1.5
+                        border.color: pad.wrong ? Theme.red : (index < pad.typed ? Theme.accent : "#D9CFC4")
+                    }
+                }
+            }
+            Text {
+                objectName: "wrongPin"
+                height: 18
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: pad.wrong ? "Wrong PIN" : ""
+                color: Theme.red
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.bold: true
+            }
+            Grid {
+                anchors.horizontalCenter: parent.horizontalCenter
+                columns: 3
+                spacing: 12
+                Repeater {
+                    model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "⌫", "0", "OK"]
+                    delegate: Loader {
+                        required property string modelData
+                        sourceComponent: modelData === "OK" ? okKey : plainKey
+                        Component {
+                            id: plainKey
+                            OutlineButton {
+                                objectName: "key_" + modelData
+                                width: 76; height: 64
+                                text: modelData
+                                font.pixelSize: 22
+                                onClicked: modelData === "⌫" ? pad.backspace() : pad.press(modelData)
+                            }
+                        }
+                        Component {
+                            id: okKey
+                            AccentButton {
+                                objectName: "key_OK"
+                                width: 76; height: 64
+                                text: "OK"
+                                enabled: pad.okEnabled
+                                onClicked: pad.ok()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,109 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kelvora
+
+// The on-screen copy of a bill, shown right after it is paid.
+BottomSheet {
+    id: sheet
+    property alias receipt: receipt
+
+    ReceiptController { id: receipt; state: AppState }
+
+    Rectangle {
+        width: 56; height: 56; radius: 28
+        color: Theme.green
+        anchors.horizontalCenter: parent.horizontalCenter
+        Icon { anchors.centerIn: parent; width: 30; height: 30; name: "check"; color: Theme.white }
+    }
+    Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: receipt.paidText
+        color: Theme.ink
+        font.family: Theme.fontFamily
+        font.pixelSize: 22
+        font.bold: true
+    }
+    Text {
+        visible: receipt.orderId.length > 0
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: receipt.orderId
+        color: Theme.muted
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+    Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: "Printing..."
+        color: Theme.muted
+        font.family: Theme.fontFamily
+        font.pixelSize: 13
+    }
+    Rectangle {
+        width: Math.min(parent.width, 380)
+        anchors.horizontalCenter: parent.horizontalCenter
+        height: paper.implicitHeight + 32
+        color: "#FFFDF9"
+        border.color: Theme.line
+        radius: 6
+        Column {
+            id: paper
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 3
+            Image {
+                visible: receipt.logo.length > 0
+                source: receipt.logo
+                height: visible ? 56 : 0
+                fillMode: Image.PreserveAspectFit
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            Repeater {
+                model: receipt.rows
+                delegate: Item {
+                    required property var modelData
+                    width: paper.width
+                    height: modelData.kind === "divider" ? 12 : line.implicitHeight
+                    Rectangle {
+                        visible: modelData.kind === "divider"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width; height: 1
+                        color: "#CFC5BA"
+                    }
+                    Text {
+                        id: line
+                        visible: modelData.kind !== "divider"
+                        width: parent.width - (amount.visible ? amount.implicitWidth + 8 : 0)
+                        horizontalAlignment: modelData.kind === "title" || modelData.kind === "text" || modelData.kind === "qr"
+                                             ? Text.AlignHCenter : Text.AlignLeft
+                        x: horizontalAlignment === Text.AlignHCenter ? (paper.width - width) / 2 : 0
+                        wrapMode: Text.Wrap
+                        text: modelData.left
+                        color: Theme.ink
+                        font.family: Theme.monoFamily
+                        font.pixelSize: modelData.kind === "title" ? 15 : 12
+                        font.bold: modelData.kind === "title" || modelData.kind === "total"
+                    }
+                    Text {
+                        id: amount
+                        visible: modelData.kind === "amount" || modelData.kind === "total"
+                        anchors.right: parent.right
+                        text: modelData.right
+                        color: Theme.ink
+                        font.family: Theme.monoFamily
+                        font.pixelSize: 12
+                        font.bold: modelData.kind === "total"
+                    }
+                }
+            }
+        }
+    }
+    AccentButton {
+        objectName: "nextOrder"
+        width: parent.width
+        text: "Next Order"
+        onClicked: sheet.close()
+    }
+}

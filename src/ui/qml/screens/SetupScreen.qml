@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kelvora
+
+// First run: the owner account.
+Item {
+    id: screen
+    SetupController {
+        id: setup
+        state: AppState
+        name: nameField.text
+        pin: pinField.text
+        confirm: confirmField.text
+    }
+
+    AuthBackdrop { anchors.fill: parent }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: Math.max(height, column.implicitHeight + 64)
+        Column {
+            id: column
+            width: Math.min(parent.width - 32, 420)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(32, (screen.height - implicitHeight) / 2)
+            spacing: 14
+
+            AuthHeader {
+                width: parent.width
+                logoSize: 84
+                title: "kelvora"
+                subtitle: "Create the owner account. You can add staff later."
+            }
+            Item { width: 1; height: 8 }
+            AppField { id: nameField; objectName: "name"; width: parent.width; placeholderText: "Your name" }
+            AppField {
+                id: pinField
+                objectName: "pin"
+                width: parent.width
+                placeholderText: "PIN (4 to 6 digits)"
+                echoMode: TextInput.Password
+                inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+                maximumLength: 6
+            }
+            AppField {
+                id: confirmField
+                objectName: "confirm"
+                width: parent.width
+                placeholderText: "Confirm PIN"
+                echoMode: TextInput.Password
+                inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+                maximumLength: 6
+                onAccepted: setup.create()
+            }
+            Text {
+                objectName: "error"
+                visible: setup.error.length > 0
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: setup.error
+                color: Theme.red
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+            }
+            AccentButton {
+                objectName: "create"
+                width: parent.width
+                text: "Create owner account"
+                onClicked: setup.create()
+            }
+        }
+    }
+}

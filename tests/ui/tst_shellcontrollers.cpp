@@ -1,0 +1,248 @@
+#include "support/teststore.h"
+#include "ui/controllers/goto.h"
+#include "ui/controllers/logincontroller.h"
+#include "ui/controllers/receiptcontroller.h"
+#include "ui/controllers/setupcontroller.h"
+#include "ui/controllers/shellcontroller.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+struct Counter {
+    Counter() : state(*store.db, store.clock) {
+        state.load();
+        state.addStaff("Anil", Role::Admin, "1111");
+        state.addStaff("Priya", Role::Cashier, "2222");
+        state.addStaff("Suresh", Role::Waiter, "3333");
+        state.addStaff("Ramesh", Role::Kitchen, "4444");
+        shell.setState(&state);
+    }
+    TestStore store;
+    AppState state;
+    ShellController shell;
+};
+} // namespace
+
+class TestShellControllers : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gotoEntries_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<QStringList>("entries");
+        const QStringList cashier{"Home", "Tables", "Reports", "More"};
+        QTest::newRow("empty lists the tabs") << "" << cashier << cashier;
+        QTest::newRow("5") << "5" << cashier << QStringList{"Table 5"};
+        QTest::newRow("t12") << "t12" << cashier << QStringList{"Table 12"};
+        QTest::newRow("T 3 upper") << "T3" << cashier << QStringList{"Table 3"};
+        QTest::newRow("ta") << "ta" << cashier << QStringList{"Tables", "New Takeaway order"};
+        QTest::newRow("s for a cashier") << "s" << cashier << QStringList{"Tables", "Reports", "New Swiggy order"};
+        QTest::newRow("0") << "0" << cashier << QStringList{};
+        QTest::newRow("above the tables") << "13" << cashier << QStringList{};
+        QTest::newRow("table 3 in words") << "table 3" << cashier << QStringList{};
+        QTest::newRow("d") << "d" << QStringList{"Tables", "More"} << QStringList{"New Delivery order"};
+        QTest::newRow("z") << " Z " << cashier << QStringList{"New Zomato order"};
+    }
+    void gotoEntries() {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, tabs);
+        QFETCH(QStringList, entries);
+        QStringList labels;
+        for (const GotoEntry& e : ::gotoEntries(typed, tabs, 12))
+            labels << e.label;
+        QCOMPARE(labels, entries);
+    }
+
+    void gotoShowsAtMostSix() {
+        const QStringList many{"A", "B", "C", "D", "E", "F", "G"};
+        QCOMPARE(::gotoEntries("", many, 9).size(), 6u);
+        // A table comes first of all.
+        QCOMPARE(::gotoEntries("e", {"Home", "More"}, 9).front().label, "Home");
+        QCOMPARE(::gotoEntries("1", {"Tab1"}, 9).front().label, "Table 1");
+    }
+
+    void viewFollowsSetupAndSignIn() {
+        TestStore store;
+        AppState state(*store.db, store.clock);
+        state.load();
+        ShellController shell;
+        shell.setState(&state);
+        QCOMPARE(shell.view(), "setup");
+        state.addStaff("Anil", Role::Admin, "1111");
+        QCOMPARE(shell.view(), "login");
+        QVERIFY(state.login("1111"));
+        QCOMPARE(shell.view(), "tabs");
+        shell.lock();
+        QCOMPARE(shell.view(), "login");
+    }
+
+    void everySignInStartsOnTables_data() {
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("tab");
+        QTest::newRow("admin") << "1111" << "Tables";
+        QTest::newRow("cashier, not home") << "2222" << "Tables";
+        QTest::newRow("waiter") << "3333" << "Tables";
+        QTest::newRow("kitchen") << "4444" << "Kitchen";
+    }
+    void everySignInStartsOnTables() {
+        QFETCH(QString, pin);
+        QFETCH(QString, tab);
+        Counter c;
+        QVERIFY(c.state.login(pin));
+        QCOMPARE(c.shell.currentTab(), tab);
+    }
+
+    void theSamePersonKeepsTheirTab() {
+        Counter c;
+        c.state.login("2222");
+        c.shell.selectTab(2);
+        QCOMPARE(c.shell.currentTab(), "Reports");
+        c.shell.lock();
+        c.state.login("2222");
+        QCOMPARE(c.shell.currentTab(), "Reports");
+        c.shell.lock();
+        c.state.login("1111");
+        QCOMPARE(c.shell.currentTab(), "Tables");
+    }
+
+    void altNumbersBeyondTheTabsDoNothing() {
+        Counter c;
+        c.state.login("3333"); // a waiter: Tables, More
+        c.shell.selectTabNumber(3);
+        QCOMPARE(c.shell.currentTab(), "Tables");
+        c.shell.selectTabNumber(2);
+        QCOMPARE(c.shell.currentTab(), "More");
+        c.shell.newOrder();
+        QCOMPARE(c.shell.currentTab(), "Tables");
+    }
+
+    void phoneBarPlacesNewOrder() {
+        Counter c;
+        auto bar = [&] {
+            QStringList labels;
+            for (const QVariant& v : c.shell.barItems()) {
+                const QVariantMap m = v.toMap();
+                labels << (m["newOrder"].toBool() ? QStringLiteral("+") : m["label"].toString());
+            }
+            return labels;
+        };
+        c.state.login("2222");
+        QCOMPARE(bar(), (QStringList{"Home", "Tables", "+", "Reports", "More"}));
+        c.shell.lock();
+        c.state.login("3333");
+        QCOMPARE(bar(), (QStringList{"Tables", "+", "More"}));
+        c.shell.lock();
+        c.state.login("4444");
+        QCOMPARE(bar(), (QStringList{"Kitchen", "More"}));
+        QVERIFY(!c.shell.canStartOrder());
+    }
+
+    void headerNamesTheBranch() {
+        Counter c;
+        c.state.login("1111");
+        QCOMPARE(c.shell.headerTitle(), "My Restaurant");
+        c.state.setSetting("branch_name", "Indiranagar");
+        QCOMPARE(c.shell.headerTitle(), "My Restaurant · Indiranagar");
+        QCOMPARE(c.shell.dateText(), "Tue, 10 Jun"); // the test store's day
+        QVERIFY(c.shell.statusText().isEmpty());
+    }
+
+    void pinPad() {
+        Counter c;
+        LoginController pad;
+        pad.setProperty("state", QVariant::fromValue(&c.state));
+        for (const char* d : {"1", "1", "1"})
+            pad.press(d);
+        QVERIFY(!pad.okEnabled());
+        pad.press("x"); // not a digit
+        QCOMPARE(pad.typed(), 3);
+        pad.press("9");
+        QVERIFY(pad.okEnabled());
+        for (const char* d : {"9", "9", "9"})
+            pad.press(d);
+        QCOMPARE(pad.typed(), 6); // a seventh digit is ignored
+        pad.ok();
+        QVERIFY(pad.wrong());
+        QCOMPARE(pad.typed(), 0);
+        QVERIFY(!c.state.current());
+        pad.backspace();
+        QVERIFY(pad.wrong()); // nothing to remove: the mark stays
+        pad.press("1");
+        QVERIFY(!pad.wrong());
+        for (const char* d : {"1", "1", "1"})
+            pad.press(d);
+        pad.ok();
+        QCOMPARE(c.state.current()->name, "Anil");
+    }
+
+    void setupChecksInOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("mismatch before the name") << "" << "1234" << "12345" << "PINs do not match";
+        QTest::newRow("letters") << "Anil" << "12a4" << "12a4" << "PIN must be 4 to 6 digits";
+        QTest::newRow("spaces for a name") << "   " << "1234" << "1234" << "Name is required";
+        QTest::newRow("fine") << " Anil " << "1234" << "1234" << "";
+    }
+    void setupChecksInOrder() {
+        QFETCH(QString, name);
+        QFETCH(QString, pin);
+        QFETCH(QString, confirm);
+        QFETCH(QString, error);
+        TestStore store;
+        AppState state(*store.db, store.clock);
+        state.load();
+        SetupController setup;
+        setup.setProperty("state", QVariant::fromValue(&state));
+        setup.setProperty("name", name);
+        setup.setProperty("pin", pin);
+        setup.setProperty("confirm", confirm);
+        setup.create();
+        QCOMPARE(setup.error(), error);
+        QCOMPARE(state.needsSetup(), !error.isEmpty());
+        if (error.isEmpty()) {
+            QCOMPARE(state.current()->name, "Anil");
+            QCOMPARE(state.current()->role, Role::Admin);
+        }
+    }
+
+    void receiptMirrorsTheBill() {
+        Counter c;
+        c.state.setSetting("biz_gstin", "29ABCDE1234F1Z5");
+        Totals t{200, 10, 0, 0, 0, 210, 2};
+        const BillRecord upi = c.store.db->saveBill({"Asha", "98450", false}, {{"Veg Burger", 2, 100, 5}},
+                                                    "UPI", "", "Anil", 0, 4, t);
+        ReceiptController r;
+        r.setProperty("state", QVariant::fromValue(&c.state));
+        r.setBill(upi);
+        QStringList lines;
+        for (const QVariant& v : r.rows()) {
+            const QVariantMap m = v.toMap();
+            lines << m["kind"].toString() + ":" + m["left"].toString() + (m["right"].toString().isEmpty() ? "" : "=" + m["right"].toString());
+        }
+        QCOMPARE(lines, (QStringList{"title:MY RESTAURANT", "text:GSTIN: 29ABCDE1234F1Z5",
+                                     "text:INV/25-26/0001 · Table 4", "text:10 Jun 2025, 02:03 PM",
+                                     "text:Customer: Asha 98450", "divider:", "amount:Veg Burger x2=200.00",
+                                     "divider:", "amount:Subtotal=200.00", "amount:CGST=5.00",
+                                     "amount:SGST=5.00", "amount:Round off=0.00", "divider:",
+                                     "total:TOTAL=210.00", "qr:[ UPI QR ]", "divider:",
+                                     "text:Thank you. Visit again."}));
+        QCOMPARE(r.paidText(), "Paid by UPI · ₹210");
+        QVERIFY(r.logo().isEmpty());
+
+        Totals d{200, 9, 10, 0.0, 20, 199, 2};
+        r.setBill(c.store.db->saveBill({}, {{"Veg Burger", 2, 100, 5}}, "Cash", "SWG-1", "Anil", 0, 3001, d));
+        QStringList kinds;
+        for (const QVariant& v : r.rows())
+            kinds << v.toMap()["left"].toString();
+        QVERIFY(kinds.contains("Discount") && kinds.contains("Service charge"));
+        QVERIFY(!kinds.contains("[ UPI QR ]"));
+        QCOMPARE(r.orderId(), "Order ID SWG-1");
+    }
+};
+
+QTEST_MAIN(TestShellControllers)
+#include "tst_shellcontrollers.moc"
