@@ -10,7 +10,13 @@ QString twoDecimals(double amount) {
     // Room for the largest double written out in full (309 digits), sign and decimals.
     char buf[400];
     const int n = std::snprintf(buf, sizeof buf, "%.2f", amount);
-    return n < 0 ? QString() : QString::fromLatin1(buf, n);
+    if (n < 0)
+        return QString();
+    QString text = QString::fromLatin1(buf, n);
+    // A round-off of -1e-13 is zero to the customer, not "-0.00".
+    if (text == QLatin1String("-0.00"))
+        text.remove(0, 1);
+    return text;
 }
 } // namespace
 

@@ -338,6 +338,8 @@ private slots:
                                   << "-20.50";
         QTest::newRow("binary below half") << 1.005 << "₹1"
                                            << "1.00"; // 1.00499999...
+        QTest::newRow("round-off noise below zero") << -1e-13 << "₹0"
+                                                    << "0.00";
         QTest::newRow("large") << 1234567.0 << "₹1234567"
                                << "1234567.00";
     }
