@@ -8,10 +8,12 @@ packages=(
   qt6-base-dev qt6-declarative-dev libgl-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
+  qml6-module-qtqml-models qml6-module-qtquick-dialogs
   libqt6svg6 fonts-dejavu-core
   libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev
   libbenchmark-dev
   libxlsxwriter-dev libcups2-dev cups-client
+  python3-openpyxl poppler-utils
 )
 
 missing=()

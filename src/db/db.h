@@ -93,6 +93,18 @@ public:
     void logAudit(const QString& user, const QString& action, const QString& detail);
     std::vector<Row> auditLogs();
 
+    // Reports and day close.
+    // Every bill, voided ones included, created in [from, to) by the stored local text; newest
+    // first by creation time.
+    std::vector<Row> billsBetween(const QDateTime& from, const QDateTime& to);
+    // Bills created since local midnight and voided: "count" and "total" (0 and 0 for none).
+    QMap<QString, double> todayVoids();
+    // The 30 most recent day closes, newest first.
+    std::vector<Row> dayCloses();
+    // Inserts a day_close row from the values (column name to value; "uid" and "updated_at" are
+    // added here) and queues it for the cloud in the same transaction. Answers the new id.
+    qint64 saveDayClose(const Row& values);
+
     // Keys that travel to the other devices of the restaurant.
     static bool syncableSetting(const QString& key);
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "models/row.h"
+#include "reports/reportkind.h"
+#include "reports/reportrows.h"
+
+#include <optional>
+#include <QStringList>
+#include <variant>
+#include <vector>
+
+// One cell of a report table: a text, a whole number or an amount.
+using Cell = std::variant<QString, qint64, double>;
+using CellRow = std::vector<Cell>;
+
+// What the reports screen shows and the exports write. Amounts in it are already rounded to
+// two decimals.
+struct ReportTable {
+    QStringList headers;
+    std::vector<CellRow> rows;
+    std::optional<CellRow> total; // as long as the headers when present
+};
+
+// Two decimals, halves away from zero; never a negative zero.
+double roundCents(double value);
+
+// The table of a report kind over bill rows as fetched (newest first). Totals are summed from
+// the unrounded figures and then rounded.
+ReportTable tableFor(ReportKind kind, const std::vector<Row>& rows);
+// The table of a report grouped by one column, headed by that column's name.
+ReportTable _keyTable(const QString& header, const std::vector<KeyRow>& rows);
+
+// An amount with exactly two decimals; a whole number or a text as it is.
+QString cell(const Cell& value);
