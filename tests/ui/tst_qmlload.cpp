@@ -13,19 +13,20 @@ Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 namespace {
 // The real interface on a real store, offscreen; every QML warning is kept.
 struct Window {
-    explicit Window(const std::function<void(AppState&)>& prepare = {}) : state(*store.db, store.clock) {
+    explicit Window(const std::function<void(AppState&)>& prepare = {})
+        : state(*store.db, store.clock) {
         state.load();
         if (prepare)
             prepare(state);
         AppStateSingleton::instance = &state;
-        QObject::connect(&engine, &QQmlEngine::warnings,
-                         [this](const QList<QQmlError>& w) {
-                             for (const QQmlError& e : w)
-                                 problems << e.toString();
-                         });
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& w) {
+            for (const QQmlError& e : w)
+                problems << e.toString();
+        });
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
-        window = engine.rootObjects().isEmpty() ? nullptr
-                                                : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+        window = engine.rootObjects().isEmpty()
+                     ? nullptr
+                     : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     }
     // Items made by repeaters and loaders are found through the visual tree, not QObject children.
     QQuickItem* find(const QString& name, QQuickItem* from = nullptr) {

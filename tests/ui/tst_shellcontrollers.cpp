@@ -38,11 +38,13 @@ private slots:
         QTest::newRow("t12") << "t12" << cashier << QStringList{"Table 12"};
         QTest::newRow("T 3 upper") << "T3" << cashier << QStringList{"Table 3"};
         QTest::newRow("ta") << "ta" << cashier << QStringList{"Tables", "New Takeaway order"};
-        QTest::newRow("s for a cashier") << "s" << cashier << QStringList{"Tables", "Reports", "New Swiggy order"};
+        QTest::newRow("s for a cashier")
+            << "s" << cashier << QStringList{"Tables", "Reports", "New Swiggy order"};
         QTest::newRow("0") << "0" << cashier << QStringList{};
         QTest::newRow("above the tables") << "13" << cashier << QStringList{};
         QTest::newRow("table 3 in words") << "table 3" << cashier << QStringList{};
-        QTest::newRow("d") << "d" << QStringList{"Tables", "More"} << QStringList{"New Delivery order"};
+        QTest::newRow("d") << "d" << QStringList{"Tables", "More"}
+                           << QStringList{"New Delivery order"};
         QTest::newRow("z") << " Z " << cashier << QStringList{"New Zomato order"};
     }
     void gotoEntries() {
@@ -81,10 +83,14 @@ private slots:
     void everySignInStartsOnTables_data() {
         QTest::addColumn<QString>("pin");
         QTest::addColumn<QString>("tab");
-        QTest::newRow("admin") << "1111" << "Tables";
-        QTest::newRow("cashier, not home") << "2222" << "Tables";
-        QTest::newRow("waiter") << "3333" << "Tables";
-        QTest::newRow("kitchen") << "4444" << "Kitchen";
+        QTest::newRow("admin") << "1111"
+                               << "Tables";
+        QTest::newRow("cashier, not home") << "2222"
+                                           << "Tables";
+        QTest::newRow("waiter") << "3333"
+                                << "Tables";
+        QTest::newRow("kitchen") << "4444"
+                                 << "Kitchen";
     }
     void everySignInStartsOnTables() {
         QFETCH(QString, pin);
@@ -182,10 +188,22 @@ private slots:
         QTest::addColumn<QString>("pin");
         QTest::addColumn<QString>("confirm");
         QTest::addColumn<QString>("error");
-        QTest::newRow("mismatch before the name") << "" << "1234" << "12345" << "PINs do not match";
-        QTest::newRow("letters") << "Anil" << "12a4" << "12a4" << "PIN must be 4 to 6 digits";
-        QTest::newRow("spaces for a name") << "   " << "1234" << "1234" << "Name is required";
-        QTest::newRow("fine") << " Anil " << "1234" << "1234" << "";
+        QTest::newRow("mismatch before the name") << ""
+                                                  << "1234"
+                                                  << "12345"
+                                                  << "PINs do not match";
+        QTest::newRow("letters") << "Anil"
+                                 << "12a4"
+                                 << "12a4"
+                                 << "PIN must be 4 to 6 digits";
+        QTest::newRow("spaces for a name") << "   "
+                                           << "1234"
+                                           << "1234"
+                                           << "Name is required";
+        QTest::newRow("fine") << " Anil "
+                              << "1234"
+                              << "1234"
+                              << "";
     }
     void setupChecksInOrder() {
         QFETCH(QString, name);
@@ -213,28 +231,31 @@ private slots:
         Counter c;
         c.state.setSetting("biz_gstin", "29ABCDE1234F1Z5");
         Totals t{200, 10, 0, 0, 0, 210, 2};
-        const BillRecord upi = c.store.db->saveBill({"Asha", "98450", false}, {{"Veg Burger", 2, 100, 5}},
-                                                    "UPI", "", "Anil", 0, 4, t);
+        const BillRecord upi = c.store.db->saveBill(
+            {"Asha", "98450", false}, {{"Veg Burger", 2, 100, 5}}, "UPI", "", "Anil", 0, 4, t);
         ReceiptController r;
         r.setProperty("state", QVariant::fromValue(&c.state));
         r.setBill(upi);
         QStringList lines;
         for (const QVariant& v : r.rows()) {
             const QVariantMap m = v.toMap();
-            lines << m["kind"].toString() + ":" + m["left"].toString() + (m["right"].toString().isEmpty() ? "" : "=" + m["right"].toString());
+            lines << m["kind"].toString() + ":" + m["left"].toString() +
+                         (m["right"].toString().isEmpty() ? "" : "=" + m["right"].toString());
         }
         QCOMPARE(lines, (QStringList{"title:MY RESTAURANT", "text:GSTIN: 29ABCDE1234F1Z5",
                                      "text:INV/25-26/0001 · Table 4", "text:10 Jun 2025, 02:03 PM",
-                                     "text:Customer: Asha 98450", "divider:", "amount:Veg Burger x2=200.00",
+                                     "text:Customer: Asha 98450",
+                                     "divider:", "amount:Veg Burger x2=200.00",
                                      "divider:", "amount:Subtotal=200.00", "amount:CGST=5.00",
-                                     "amount:SGST=5.00", "amount:Round off=0.00", "divider:",
-                                     "total:TOTAL=210.00", "qr:[ UPI QR ]", "divider:",
-                                     "text:Thank you. Visit again."}));
+                                     "amount:SGST=5.00", "amount:Round off=0.00",
+                                     "divider:", "total:TOTAL=210.00", "qr:[ UPI QR ]",
+                                     "divider:", "text:Thank you. Visit again."}));
         QCOMPARE(r.paidText(), "Paid by UPI · ₹210");
         QVERIFY(r.logo().isEmpty());
 
         Totals d{200, 9, 10, 0.0, 20, 199, 2};
-        r.setBill(c.store.db->saveBill({}, {{"Veg Burger", 2, 100, 5}}, "Cash", "SWG-1", "Anil", 0, 3001, d));
+        r.setBill(c.store.db->saveBill({}, {{"Veg Burger", 2, 100, 5}}, "Cash", "SWG-1", "Anil", 0,
+                                       3001, d));
         QStringList kinds;
         for (const QVariant& v : r.rows())
             kinds << v.toMap()["left"].toString();

@@ -9,9 +9,9 @@ struct GotoEntry {
     enum class Action { Tab, Table, NewOrder };
     QString label;
     Action action = Action::Tab;
-    int tabIndex = -1;  // Tab
-    qint64 table = 0;   // Table
-    QString kind;       // NewOrder: "Takeaway", "Delivery", "Swiggy" or "Zomato"
+    int tabIndex = -1; // Tab
+    qint64 table = 0;  // Table
+    QString kind;      // NewOrder: "Takeaway", "Delivery", "Swiggy" or "Zomato"
 };
 
 // The entries for what is typed: a table first, then the role's matching tabs, then new orders

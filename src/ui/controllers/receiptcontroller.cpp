@@ -3,9 +3,9 @@
 #include "models/business.h"
 #include "models/money.h"
 #include "models/places.h"
+#include "printing/slips.h"
 
 #include <QImage>
-#include <QLocale>
 
 ReceiptController::ReceiptController(QObject* parent) : QObject(parent) {}
 
@@ -27,11 +27,14 @@ bool ReceiptController::showStoredBill(qint64 id) {
 QString ReceiptController::paidText() const {
     if (!m_bill)
         return {};
-    return QStringLiteral("Paid by %1 · %2").arg(m_bill->mode, inr(static_cast<double>(m_bill->totals.total)));
+    return QStringLiteral("Paid by %1 · %2")
+        .arg(m_bill->mode, inr(static_cast<double>(m_bill->totals.total)));
 }
 
 QString ReceiptController::orderId() const {
-    return m_bill && !m_bill->platformId.isEmpty() ? QStringLiteral("Order ID ") + m_bill->platformId : QString();
+    return m_bill && !m_bill->platformId.isEmpty()
+               ? QStringLiteral("Order ID ") + m_bill->platformId
+               : QString();
 }
 
 // The stored logo as an image source, whatever the print switch says; empty when it is not a
@@ -40,7 +43,8 @@ QString ReceiptController::logo() const {
     if (!m_state)
         return {};
     const QString b64 = Business::fromSettings(m_state->settings()).logo;
-    const auto decoded = QByteArray::fromBase64Encoding(b64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(b64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (b64.isEmpty() || !decoded || QImage::fromData(*decoded).isNull())
         return {};
     return QStringLiteral("data:image/png;base64,") + b64;
@@ -67,13 +71,15 @@ QVariantList ReceiptController::rows() const {
     if (!biz.fssai.isEmpty())
         out << row("text", QStringLiteral("FSSAI Lic. No: ") + biz.fssai);
     out << row("text", b.number + QStringLiteral(" · ") + placeLabel(b.tableId));
-    out << row("text", QLocale(QLocale::English, QLocale::UnitedStates)
-                           .toString(b.createdAt, QStringLiteral("dd MMM yyyy, hh:mm AP")));
+    out << row("text", billDateText(b.createdAt));
     if (!b.customer.isEmpty())
-        out << row("text", QStringLiteral("Customer: %1 %2").arg(b.customer.name, b.customer.phone).trimmed());
+        out << row(
+            "text",
+            QStringLiteral("Customer: %1 %2").arg(b.customer.name, b.customer.phone).trimmed());
     out << row("divider");
     for (const BillLine& l : b.lines)
-        out << row("amount", QStringLiteral("%1 x%2").arg(l.name).arg(l.qty), _money(l.price * static_cast<double>(l.qty)));
+        out << row("amount", QStringLiteral("%1 x%2").arg(l.name).arg(l.qty),
+                   _money(l.price * static_cast<double>(l.qty)));
     out << row("divider");
     out << row("amount", QStringLiteral("Subtotal"), _money(t.sub));
     if (t.discount > 0)

@@ -55,7 +55,8 @@ QVariantList ShellController::barItems() const {
     const int newOrderAfter = t.size() == 4 ? 2 : 1;
     QVariantList items;
     for (int i = 0; i < t.size(); ++i) {
-        items << QVariantMap{{"label", t[i]}, {"icon", icons[i]}, {"index", i}, {"newOrder", false}};
+        items << QVariantMap{
+            {"label", t[i]}, {"icon", icons[i]}, {"index", i}, {"newOrder", false}};
         if (i + 1 == newOrderAfter && canStartOrder())
             items << QVariantMap{{"newOrder", true}};
     }
@@ -109,14 +110,16 @@ QString ShellController::headerTitle() const {
     if (!m_state)
         return {};
     const QString branch = m_state->s(QStringLiteral("branch_name"));
-    return branch.isEmpty() ? m_state->businessName() : m_state->businessName() + QStringLiteral(" · ") + branch;
+    return branch.isEmpty() ? m_state->businessName()
+                            : m_state->businessName() + QStringLiteral(" · ") + branch;
 }
 
 QString ShellController::dateText() const {
     if (!m_state)
         return {};
     const QDate today = QDateTime::fromMSecsSinceEpoch(m_state->clock().nowMs()).date();
-    return QLocale(QLocale::English, QLocale::UnitedStates).toString(today, QStringLiteral("ddd, d MMM"));
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(today, QStringLiteral("ddd, d MMM"));
 }
 
 void ShellController::selectTab(int index) {

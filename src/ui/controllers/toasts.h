@@ -11,7 +11,9 @@ class Toasts : public QObject {
 
 public:
     explicit Toasts(QObject* parent = nullptr) : QObject(parent) {}
-    Q_INVOKABLE void show(const QString& text, int seconds = 3) { emit shown(text, seconds * 1000); }
+    Q_INVOKABLE void show(const QString& text, int seconds = 3) {
+        emit shown(text, seconds * 1000);
+    }
 
 signals:
     void shown(const QString& text, int durationMs);

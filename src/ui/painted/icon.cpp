@@ -70,13 +70,30 @@ void IconItem::paint(QPainter* p) {
         s.moveTo(15, 15), s.lineTo(20, 20);
     } else if (n == QLatin1String("cloudoff")) {
         s.moveTo(7, 18), s.quadTo(2, 18, 3, 13), s.quadTo(4, 9, 8, 10), s.quadTo(10, 5, 15, 6);
-        s.quadTo(19, 7, 19, 11), s.quadTo(22, 12, 21, 16), s.quadTo(20, 18, 17, 18), s.lineTo(7, 18);
+        s.quadTo(19, 7, 19, 11), s.quadTo(22, 12, 21, 16), s.quadTo(20, 18, 17, 18),
+            s.lineTo(7, 18);
         s.moveTo(3, 3), s.lineTo(21, 21);
     } else if (n == QLatin1String("info")) {
         s.addEllipse(QPointF(12, 12), 9, 9);
         s.moveTo(12, 11), s.lineTo(12, 16.5), s.moveTo(12, 7.5), s.lineTo(12, 7.6);
     } else if (n == QLatin1String("check")) {
         s.moveTo(5, 12.5), s.lineTo(10, 17.5), s.lineTo(19, 7);
+    } else if (n == QLatin1String("bag")) {
+        s.moveTo(5, 8), s.lineTo(19, 8), s.lineTo(18, 21), s.lineTo(6, 21), s.closeSubpath();
+        s.moveTo(9, 10), s.lineTo(9, 6), s.arcTo(QRectF(9, 3, 6, 6), 180, -180), s.lineTo(15, 10);
+    } else if (n == QLatin1String("scooter")) {
+        s.addEllipse(QPointF(6, 17), 3, 3);
+        s.addEllipse(QPointF(18, 17), 3, 3);
+        s.moveTo(9, 17), s.lineTo(15, 17), s.lineTo(13, 9), s.lineTo(16, 9);
+        s.moveTo(3, 12), s.lineTo(9, 12), s.lineTo(9, 15);
+    } else if (n == QLatin1String("bike")) {
+        s.addEllipse(QPointF(6, 16), 4, 4);
+        s.addEllipse(QPointF(18, 16), 4, 4);
+        s.moveTo(6, 16), s.lineTo(10, 9), s.lineTo(15, 9), s.lineTo(18, 16);
+        s.moveTo(10, 9), s.lineTo(12, 16), s.lineTo(15, 9);
+        s.moveTo(9, 6), s.lineTo(12, 6);
+    } else if (n == QLatin1String("back")) {
+        s.moveTo(19, 12), s.lineTo(5, 12), s.moveTo(11, 6), s.lineTo(5, 12), s.lineTo(11, 18);
     } else if (n == QLatin1String("close")) {
         s.moveTo(6, 6), s.lineTo(18, 18), s.moveTo(18, 6), s.lineTo(6, 18);
     }

@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kelvora
 
 // The application: one window, the shell at the bottom of a stack of screens opened over it.
-ApplicationWindow {
+Window {
     id: app
     width: 1280
     height: 800
@@ -12,16 +11,17 @@ ApplicationWindow {
     visible: true
     title: "Restaurant POS"
     color: Theme.page
-    font.family: Theme.fontFamily
 
-    StackView {
+    Shell {
+        id: shell
+        anchors.fill: parent
+        onOpenGoTo: app.openGoTo()
+        onOpenHelp: app.openHelp()
+    }
+    ScreenStack {
         id: stack
         anchors.fill: parent
-        initialItem: Shell {
-            id: shell
-            onOpenGoTo: app.openGoTo()
-            onOpenHelp: app.openHelp()
-        }
+        base: shell
     }
 
     // Dialogs are made the first time they are needed, so the PIN screen comes up quickly.
@@ -43,6 +43,7 @@ ApplicationWindow {
     function openPlace(place) {
         stack.push(placeScreen, { place: place })
     }
+    function openBoard() { stack.push(boardScreen, {}) }
     // Shows the receipt of a stored bill; false when there is no such bill.
     function showStoredReceipt(id) {
         receipt.active = true
@@ -52,8 +53,17 @@ ApplicationWindow {
         return true
     }
 
+    Connections {
+        target: Navigator
+        function onPlaceRequested(place) { app.openPlace(place) }
+        function onBoardRequested() { stack.push(boardScreen, {}) }
+    }
     Component {
         id: placeScreen
         PlaceScreen { onClosed: stack.pop() }
+    }
+    Component {
+        id: boardScreen
+        OrdersBoardScreen { onClosed: stack.pop() }
     }
 }

@@ -1,9 +1,11 @@
 import QtQuick
 import Kelvora
 
-// The screen of the selected tab.
+// The screen of the selected tab; tabs whose screens are not built yet show their title.
 Loader {
     property string tab
-    sourceComponent: placeholder
+    sourceComponent: tab === "Tables" ? tablesScreen : tab === "Kitchen" ? kitchenScreen : placeholder
+    Component { id: tablesScreen; TablesScreen {} }
+    Component { id: kitchenScreen; KitchenScreen {} }
     Component { id: placeholder; TabScreen { title: tab } }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Kelvora
 
 // The PIN lock: an on-screen keypad, six dots and the wrong-PIN mark.
@@ -55,29 +54,13 @@ Item {
                 spacing: 12
                 Repeater {
                     model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "⌫", "0", "OK"]
-                    delegate: Loader {
+                    delegate: PadKey {
                         required property string modelData
-                        sourceComponent: modelData === "OK" ? okKey : plainKey
-                        Component {
-                            id: plainKey
-                            OutlineButton {
-                                objectName: "key_" + modelData
-                                width: 76; height: 64
-                                text: modelData
-                                font.pixelSize: 22
-                                onClicked: modelData === "⌫" ? pad.backspace() : pad.press(modelData)
-                            }
-                        }
-                        Component {
-                            id: okKey
-                            AccentButton {
-                                objectName: "key_OK"
-                                width: 76; height: 64
-                                text: "OK"
-                                enabled: pad.okEnabled
-                                onClicked: pad.ok()
-                            }
-                        }
+                        objectName: "key_" + modelData
+                        text: modelData
+                        accent: modelData === "OK"
+                        enabled: modelData !== "OK" || pad.okEnabled
+                        onClicked: modelData === "OK" ? pad.ok() : modelData === "⌫" ? pad.backspace() : pad.press(modelData)
                     }
                 }
             }

@@ -1,0 +1,31 @@
+import QtQuick
+import Kelvora
+
+// Screens opened over the shell (an order, a board), each closing back to the one below.
+// Plain items rather than a controls stack, so the first screen comes up without loading the
+// controls library.
+Item {
+    id: stack
+    property Item base
+    property var pages: []
+
+    function push(component, properties) {
+        const page = component.createObject(stack, properties)
+        page.width = Qt.binding(() => stack.width)
+        page.height = Qt.binding(() => stack.height)
+        pages = pages.concat([page])
+        page.forceActiveFocus()
+        return page
+    }
+    function pop() {
+        if (pages.length === 0)
+            return
+        const page = pages[pages.length - 1]
+        pages = pages.slice(0, pages.length - 1)
+        page.destroy()
+        if (pages.length > 0)
+            pages[pages.length - 1].forceActiveFocus()
+        else if (base)
+            base.forceActiveFocus()
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import Kelvora
+
+// The running orders of one kind, and a new one with the next token.
+BottomSheet {
+    id: sheet
+    property alias kind: view.kind
+    width: Math.min(parent ? parent.width : 620, 620)
+    height: Math.min(implicitHeight, parent ? parent.height * 0.85 : 600)
+
+    KindSheetView { id: view; state: AppState }
+
+    Text {
+        text: view.title
+        color: Theme.ink
+        font.family: Theme.fontFamily
+        font.pixelSize: 20
+        font.bold: true
+    }
+    Text {
+        visible: view.rows.length === 0
+        text: "No running orders"
+        color: Theme.muted
+        font.family: Theme.fontFamily
+        font.pixelSize: 14
+    }
+    Repeater {
+        model: view.rows
+        delegate: Rectangle {
+            required property var modelData
+            width: parent ? parent.width : 0
+            height: 56
+            radius: 12
+            color: area.pressed ? Theme.tint : Theme.page
+            Column {
+                x: 14
+                anchors.verticalCenter: parent.verticalCenter
+                Text { text: modelData.label; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15 }
+                Text { text: modelData.stateLabel; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
+            }
+            Text {
+                anchors.right: parent.right; anchors.rightMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                text: modelData.total
+                color: Theme.ink
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.bold: true
+            }
+            MouseArea { id: area; anchors.fill: parent; onClicked: { sheet.close(); Navigator.openPlace(modelData.place) } }
+        }
+    }
+    AccentButton {
+        objectName: "newKindOrder"
+        width: parent.width
+        text: view.newText
+        leftPadding: 40
+        onClicked: { sheet.close(); Navigator.openPlace(view.newOrderId()) }
+        Icon { x: 16; width: 20; height: 20; anchors.verticalCenter: parent.verticalCenter; name: "plus"; color: Theme.white }
+    }
+}
