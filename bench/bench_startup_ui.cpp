@@ -6,6 +6,10 @@
 #include "state/appstate.h"
 #include "ui/appstatesingleton.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -14,10 +18,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <cstring>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
@@ -85,8 +85,7 @@ Figure runChild(const QString& mode, const QString& folder) {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
     child.setProcessEnvironment(env);
-    child.start(QCoreApplication::applicationFilePath(),
-                {mode, QString::number(nowNs()), folder});
+    child.start(QCoreApplication::applicationFilePath(), {mode, QString::number(nowNs()), folder});
     if (!child.waitForFinished(60000))
         return {-1, -1};
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
@@ -126,6 +125,7 @@ int main(int argc, char** argv) {
     std::printf("\n%-38s %10s %10s\n", "first frame (median of runs)", "ms", "RSS MB");
     std::printf("%-38s %10.1f %10.1f\n", "bare Qt Quick window (floor)", b.ms, b.kb / 1024.0);
     std::printf("%-38s %10.1f %10.1f\n", "PIN screen, a year of bills", a.ms, a.kb / 1024.0);
-    std::printf("ratio to floor: %.2f (target at most 1.5); memory target under 120 MB\n", a.ms / b.ms);
+    std::printf("ratio to floor: %.2f (target at most 1.5); memory target under 120 MB\n",
+                a.ms / b.ms);
     return 0;
 }

@@ -2,11 +2,12 @@
 // without a display:
 //   kelvora_screenshot <data folder> <out.png> [--size WxH] [--pin PIN] [--screen NAME]
 // NAME is one of: lock (the first screen: setup or PIN lock), tabs (after signing in with --pin),
-// goto, help, receipt (the newest stored bill), place:<id>.
+// goto, help, board, receipt (the newest stored bill), place:<id>.
 #include "db/db.h"
 #include "state/appstate.h"
 #include "ui/appstatesingleton.h"
 
+#include <cstdio>
 #include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -14,7 +15,6 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
-#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
@@ -32,7 +32,8 @@ int main(int argc, char* argv[]) {
     args.addPositionalArgument("out", "PNG file to write");
     args.addOption({"size", "window size, e.g. 1280x800 or 400x860", "WxH", "1280x800"});
     args.addOption({"pin", "sign in with this PIN first", "PIN"});
-    args.addOption({"screen", "lock, tabs, goto, help, receipt or place:<id>", "NAME", "lock"});
+    args.addOption(
+        {"screen", "lock, tabs, goto, help, board, receipt or place:<id>", "NAME", "lock"});
     args.addOption({"tab", "select this tab number (1-4) after signing in", "N"});
     args.process(app);
     if (args.positionalArguments().size() != 2)
@@ -59,8 +60,9 @@ int main(int argc, char* argv[]) {
     AppStateSingleton::instance = state.get();
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
-    auto* window = engine.rootObjects().isEmpty() ? nullptr
-                                                  : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
     if (!window)
         return fail("the interface did not load");
     window->resize(size[0].toInt(), size[1].toInt());
@@ -68,7 +70,8 @@ int main(int argc, char* argv[]) {
     const QString screen = args.value("screen");
     if (args.isSet("tab"))
         if (QObject* shell = window->contentItem()->findChild<QObject*>("shellController"))
-            QMetaObject::invokeMethod(shell, "selectTabNumber", Q_ARG(int, args.value("tab").toInt()));
+            QMetaObject::invokeMethod(shell, "selectTabNumber",
+                                      Q_ARG(int, args.value("tab").toInt()));
     if (screen == QLatin1String("goto")) {
         QMetaObject::invokeMethod(window, "openGoTo");
     } else if (screen == QLatin1String("help")) {
@@ -78,6 +81,8 @@ int main(int argc, char* argv[]) {
         if (newest.empty())
             return fail("the store holds no bill to show");
         QMetaObject::invokeMethod(window, "showStoredReceipt", Q_ARG(QVariant, newest[0]["id"]));
+    } else if (screen == QLatin1String("board")) {
+        QMetaObject::invokeMethod(window, "openBoard");
     } else if (screen.startsWith(QLatin1String("place:"))) {
         QMetaObject::invokeMethod(window, "openPlace", Q_ARG(QVariant, screen.mid(6).toLongLong()));
     } else if (screen != QLatin1String("lock") && screen != QLatin1String("tabs")) {

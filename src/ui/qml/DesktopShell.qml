@@ -5,7 +5,7 @@ import Kelvora
 // Desktop: side panel, top bar with the search pill, and the keyboard shortcuts.
 Rectangle {
     id: root
-    required property ShellController controller
+    property ShellController controller
     signal openGoTo()
     signal openHelp()
     color: Theme.page

@@ -28,22 +28,23 @@ Window {
     Loader {
         id: goTo
         active: false
-        sourceComponent: GoToDialog {
-            tabs: shell.controller.tabs
-            onTabChosen: (index) => shell.controller.selectTab(index)
-            onPlaceChosen: (place) => app.openPlace(place)
+        source: "GoToDialog.qml"
+        onLoaded: {
+            item.tabs = Qt.binding(() => shell.controller.tabs)
+            item.tabChosen.connect((index) => shell.controller.selectTab(index))
+            item.placeChosen.connect((place) => app.openPlace(place))
         }
     }
-    Loader { id: help; active: false; sourceComponent: ShortcutHelp {} }
-    Loader { id: receipt; active: false; sourceComponent: ReceiptSheet {} }
+    Loader { id: help; active: false; source: "ShortcutHelp.qml" }
+    Loader { id: receipt; active: false; source: "ReceiptSheet.qml" }
     ToastView { id: toast }
 
     function openGoTo() { goTo.active = true; goTo.item.open() }
     function openHelp() { help.active = true; help.item.open() }
     function openPlace(place) {
-        stack.push(placeScreen, { place: place })
+        stack.push(Qt.createComponent("PlaceScreen.qml"), { place: place })
     }
-    function openBoard() { stack.push(boardScreen, {}) }
+    function openBoard() { stack.push(Qt.createComponent("OrdersBoardScreen.qml"), {}) }
     // Shows the receipt of a stored bill; false when there is no such bill.
     function showStoredReceipt(id) {
         receipt.active = true
@@ -56,14 +57,7 @@ Window {
     Connections {
         target: Navigator
         function onPlaceRequested(place) { app.openPlace(place) }
-        function onBoardRequested() { stack.push(boardScreen, {}) }
+        function onBoardRequested() { app.openBoard() }
     }
-    Component {
-        id: placeScreen
-        PlaceScreen { onClosed: stack.pop() }
-    }
-    Component {
-        id: boardScreen
-        OrdersBoardScreen { onClosed: stack.pop() }
-    }
+
 }

@@ -5,7 +5,7 @@ import Kelvora
 // Phone: who is working at the top, the tab's screen, and a floating bottom bar.
 Rectangle {
     id: root
-    required property ShellController controller
+    property ShellController controller
     color: Theme.page
 
     Item {

@@ -12,21 +12,22 @@ Item {
 
     ShellController { id: shellController; objectName: "shellController"; state: AppState }
 
+    // Screens are loaded by URL so that only the one shown is compiled at start-up: the PIN
+    // screen must come up before the tabs' heavier types are read.
     Loader {
+        id: view
         anchors.fill: parent
-        sourceComponent: shellController.view === "setup" ? setup
-                       : shellController.view === "login" ? login
-                       : Theme.isDesktop(shell.width) ? desktop : phone
-    }
-    Component { id: setup; SetupScreen {} }
-    Component { id: login; LoginScreen {} }
-    Component {
-        id: desktop
-        DesktopShell {
-            controller: shellController
-            onOpenGoTo: shell.openGoTo()
-            onOpenHelp: shell.openHelp()
+        readonly property string page: shellController.view === "setup" ? "SetupScreen.qml"
+                                      : shellController.view === "login" ? "LoginScreen.qml"
+                                      : Theme.isDesktop(shell.width) ? "DesktopShell.qml" : "PhoneShell.qml"
+        function show() { setSource(page, page.endsWith("Shell.qml") ? { controller: shellController } : {}) }
+        onPageChanged: show()
+        Component.onCompleted: show()
+        onLoaded: {
+            if (item.openGoTo) {
+                item.openGoTo.connect(shell.openGoTo)
+                item.openHelp.connect(shell.openHelp)
+            }
         }
     }
-    Component { id: phone; PhoneShell { controller: shellController } }
 }

@@ -11,6 +11,7 @@ Item {
 
     function push(component, properties) {
         const page = component.createObject(stack, properties)
+        page.closed.connect(pop)
         page.width = Qt.binding(() => stack.width)
         page.height = Qt.binding(() => stack.height)
         pages = pages.concat([page])
