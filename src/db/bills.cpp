@@ -7,7 +7,8 @@
 
 BillRecord Db::saveBill(const Customer& customer, const std::vector<BillLine>& lines,
                         const QString& mode, const QString& platformId, const QString& staff,
-                        double commissionPercent, qint64 place, const Totals& totals) {
+                        double commissionPercent, qint64 place, const Totals& totals,
+                        const std::optional<QString>& orderMetaAfter) {
     const TimePoint at = m_clock.now();
     const QDateTime local = toLocalDateTime(at);
     const QString fy = financialYear(local);
@@ -74,6 +75,10 @@ BillRecord Db::saveBill(const Customer& customer, const std::vector<BillLine>& l
         _enqueue(t, QStringLiteral("customers"), customer.phone, updatedAt,
                  Json{{"name", toUtf8(customer.name)}});
     }
+    exec("DELETE FROM carts WHERE table_id = ?", {place});
+    if (orderMetaAfter)
+        exec("INSERT OR REPLACE INTO settings(key, value, updated_at) VALUES('ometa', ?, ?)",
+             {*orderMetaAfter, updatedAt});
     t.commit();
 
     return BillRecord{

@@ -82,10 +82,13 @@ public:
     void saveCart(qint64 place, const Cart& cart);
 
     // Bills. The number is taken inside the bill's own transaction; a failing insert is rolled
-    // back and thrown to the caller.
+    // back and thrown to the caller. The same transaction closes the place's stored order (and,
+    // when given, rewrites the order meta without it), so that after a crash an order is either
+    // still open and unbilled or billed and gone, never both.
     BillRecord saveBill(const Customer& customer, const std::vector<BillLine>& lines,
                         const QString& mode, const QString& platformId, const QString& staff,
-                        double commissionPercent, qint64 place, const Totals& totals);
+                        double commissionPercent, qint64 place, const Totals& totals,
+                        const std::optional<QString>& orderMetaAfter = std::nullopt);
     void voidBill(qint64 id, const QString& reason, const QString& by);
     std::vector<Row> todayBills();
 
@@ -97,6 +100,30 @@ public:
     // Every bill, voided ones included, created in [from, to) by the stored local text; newest
     // first by creation time.
     std::vector<Row> billsBetween(const QDateTime& from, const QDateTime& to);
+    // The columns of a bill that the reports read, as stored. Reports run over a year of bills
+    // on every redraw, which full rows are too heavy for.
+    struct ReportBill {
+        qint64 id = 0;
+        QString createdAt;
+        bool voided = false;   // "voided" is 1
+        double total = 0;      // NULL as 0
+        bool wholeTotal = true; // "total" is stored as an integer (or NULL)
+        double sub = 0;        // these four: NULL as 0
+        double tax = 0;
+        double discount = 0;
+        double commission = 0;
+        QString mode; // these three: NULL as empty
+        QString staff;
+        QString branch;
+        std::optional<QString> source;
+        std::optional<QByteArray> lines; // the JSON text, UTF-8
+        QString fy;
+        QString series; // NULL as empty
+        qint64 seq = 0;
+    };
+    // The same bills as billsBetween, in the same order. A number column holding a text throws
+    // RecordError.
+    std::vector<ReportBill> reportBillsBetween(const QDateTime& from, const QDateTime& to);
     // Bills created since local midnight and voided: "count" and "total" (0 and 0 for none).
     QMap<QString, double> todayVoids();
     // The 30 most recent day closes, newest first.

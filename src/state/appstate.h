@@ -119,6 +119,25 @@ public:
     // The order screen's search: exact code, code prefix, name prefix, word prefix, anywhere;
     // out-of-stock items after every other match; hidden categories left out.
     std::vector<MenuItem> searchItems(const QString& text) const;
+    // Payment: stores the bill with the next number and frees the place, all in one store
+    // transaction; a store failure leaves the order open and reaches the caller.
+    BillRecord pay(qint64 place, const QString& mode, const QString& by = QString());
+    // The admin or manager with this PIN (or PIN hash), if any.
+    std::optional<Staff> approverFor(const QString& pin) const;
+    std::optional<Staff> approverForHash(const QString& pinHash) const;
+    // Voids a stored bill (a bills row) with an admin's or manager's PIN and a reason.
+    Refusal voidBill(const Row& bill, const QString& reason, const QString& pin);
+    // Takes one unit of an item the kitchen already has off the order, with the signed-in
+    // manager's own PIN. The answer carries the unit for the CANCELLED ticket when one is due.
+    struct Cancellation {
+        Refusal refusal;
+        std::optional<qint64> ticketKey; // the cancelled key, to print on a CANCELLED ticket
+        QString approver;
+    };
+    Cancellation cancelSentItem(qint64 place, qint64 key, const QString& pin);
+    Cancellation _cancelSentCore(qint64 place, qint64 key, const Staff& approver);
+    // Sending to the kitchen while tickets are switched off: a new order becomes cooking.
+    void _markSentWithoutTicket(qint64 place);
     // After a kitchen ticket printed: the kitchen has the cart as it was when the ticket was
     // built, the ticket was round `round`, and the order is cooking.
     void _recordKot(qint64 place, const Cart& cartAtBuild, qint64 round);
@@ -162,6 +181,8 @@ private:
     QString todayText() const;
     void reloadMenu();
     void saveOrderMeta();
+    // The "ometa" text of every open order, leaving one place out when asked.
+    QString orderMetaText(std::optional<qint64> without = std::nullopt) const;
     const Staff* staffWithHash(const QString& hash) const;
     void reloadStaffKeepingCurrent();
 

@@ -11,20 +11,19 @@ void AppState::clearOrderMeta(qint64 place) {
     saveOrderMeta();
 }
 
-// Rewrites "ometa" without waiting on the result: the open orders on screen stay as they are
-// even when the write fails.
-void AppState::saveOrderMeta() {
+QString AppState::orderMetaText(std::optional<qint64> without) const {
     OrderMeta meta;
-    auto entry = [&](qint64 place) -> OrderMetaEntry& {
+    auto entry = [&](qint64 place) {
+        if (place == without)
+            return;
         OrderMetaEntry& e = meta[place];
-        if (auto s = m_states.constFind(place); s != m_states.constEnd())
-            e.state = *s;
+        if (auto st = m_states.constFind(place); st != m_states.constEnd())
+            e.state = *st;
         if (auto t = m_since.constFind(place); t != m_since.constEnd())
             e.since = *t;
         e.rounds = m_rounds.value(place, 0);
         if (auto r = m_refs.constFind(place); r != m_refs.constEnd())
             e.ref = *r;
-        return e;
     };
     for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
         entry(it.key());
@@ -32,7 +31,13 @@ void AppState::saveOrderMeta() {
         entry(it.key());
     for (auto it = m_refs.cbegin(); it != m_refs.cend(); ++it)
         entry(it.key());
-    const QString text = orderMetaToJson(meta);
+    return orderMetaToJson(meta);
+}
+
+// Rewrites "ometa" without waiting on the result: the open orders on screen stay as they are
+// even when the write fails.
+void AppState::saveOrderMeta() {
+    const QString text = orderMetaText();
     m_settings.insert(QStringLiteral("ometa"), text);
     try {
         m_db.saveSetting(QStringLiteral("ometa"), text);

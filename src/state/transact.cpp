@@ -16,15 +16,17 @@ bool AppState::canTransact() const {
 }
 
 std::optional<StatusLine> AppState::statusLine() const {
-    const bool linked = !s(QStringLiteral("api_url"), QLatin1String(defaultApiUrl)).trimmed().isEmpty() &&
-                        !s(QStringLiteral("cloud_token")).isEmpty();
+    const bool linked =
+        !s(QStringLiteral("api_url"), QLatin1String(defaultApiUrl)).trimmed().isEmpty() &&
+        !s(QStringLiteral("cloud_token")).isEmpty();
     if (!linked)
         return std::nullopt;
     if (!m_online) {
         if (isMainDevice())
-            return StatusLine{QStringLiteral("This device is offline. Billing and printing keep working "
-                                             "here; everything is sent when the internet returns."),
-                              false};
+            return StatusLine{
+                QStringLiteral("This device is offline. Billing and printing keep working "
+                               "here; everything is sent when the internet returns."),
+                false};
         return StatusLine{QStringLiteral("This device is offline. Orders and payments are paused "
                                          "until the internet returns."),
                           true};

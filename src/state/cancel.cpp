@@ -1,0 +1,47 @@
+#include "models/places.h"
+#include "models/pricing.h"
+#include "state/appstate.h"
+
+AppState::Cancellation AppState::cancelSentItem(qint64 place, qint64 key, const QString& pin) {
+    const QString needsPin = QStringLiteral("Manager or Admin PIN required");
+    if (!m_current || (m_current->role != Role::Admin && m_current->role != Role::Manager))
+        return {
+            QStringLiteral("Only a manager can cancel an item that is already with the kitchen"),
+            {},
+            {}};
+    // The manager confirms with their own PIN; the member of a staff phone has no local PIN.
+    if (m_current->id != -1) {
+        const std::optional<Staff> approver = approverFor(pin);
+        if (!approver || approver->id != m_current->id)
+            return {needsPin, {}, {}};
+    }
+    if (pin.isEmpty())
+        return {needsPin, {}, {}};
+    return _cancelSentCore(place, key, *m_current);
+}
+
+AppState::Cancellation AppState::_cancelSentCore(qint64 place, qint64 key, const Staff& approver) {
+    if (cartOf(place).value(key, 0) < 1)
+        return {QStringLiteral("Item not in this order"), {}, {}};
+    Cart cart = cartOf(place);
+    if (qint64& qty = *cart.get(key); --qty < 1)
+        cart.remove(key);
+    if (cart.empty())
+        m_carts.remove(place);
+    else
+        m_carts.set(place, cart);
+    if (auto sent = m_sent.find(place); sent != m_sent.end()) {
+        if (qint64* q = sent->get(key); q && *q > 0 && --*q == 0)
+            sent->remove(key);
+    }
+    m_db.saveCart(place, cart);
+    const MenuItem* item = menuItem(cartKeyItemId(key));
+    audit(QStringLiteral("Sent item cancelled"),
+          QStringLiteral("%1: %2, approved by %3")
+              .arg(placeLabel(place), item ? lineName(*item, key) : QString::number(key),
+                   approver.name));
+    if (cart.empty())
+        clearOrderMeta(place);
+    notifyListeners();
+    return {std::nullopt, item ? std::optional<qint64>(key) : std::nullopt, approver.name};
+}
