@@ -12,7 +12,7 @@ packages=(
   libqt6svg6 fonts-dejavu-core
   libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev
   libbenchmark-dev
-  libxlsxwriter-dev libcups2-dev cups-client
+  libxlsxwriter-dev libcups2-dev cups-client cups
   python3-openpyxl poppler-utils
 )
 

@@ -105,10 +105,10 @@ public:
     struct ReportBill {
         qint64 id = 0;
         QString createdAt;
-        bool voided = false;   // "voided" is 1
-        double total = 0;      // NULL as 0
+        bool voided = false;    // "voided" is 1
+        double total = 0;       // NULL as 0
         bool wholeTotal = true; // "total" is stored as an integer (or NULL)
-        double sub = 0;        // these four: NULL as 0
+        double sub = 0;         // these four: NULL as 0
         double tax = 0;
         double discount = 0;
         double commission = 0;

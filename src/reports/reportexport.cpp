@@ -26,10 +26,10 @@ QString exportFileName(ReportKind kind, const Period& period, ExportFormat forma
 
 std::variant<PreparedExport, QString> prepareExport(const Business& business, ReportKind kind,
                                                     const Period& period, const QString& periodText,
-                                                    const std::vector<Row>& rows,
+                                                    const std::vector<ReportBill>& bills,
                                                     ExportFormat format) {
     try {
-        const ReportTable table = tableFor(kind, rows);
+        const ReportTable table = tableFor(kind, bills);
         const QString label = reportLabel(kind);
         PreparedExport p{format,
                          label,
@@ -40,6 +40,17 @@ std::variant<PreparedExport, QString> prepareExport(const Business& business, Re
         p.bytes = format == ExportFormat::Pdf ? buildPdf(business, label, periodText, table)
                                               : buildXlsx(label, periodText, table);
         return p;
+    } catch (const std::exception& e) {
+        return failed(QString::fromUtf8(e.what()));
+    }
+}
+
+std::variant<PreparedExport, QString> prepareExport(const Business& business, ReportKind kind,
+                                                    const Period& period, const QString& periodText,
+                                                    const std::vector<Row>& rows,
+                                                    ExportFormat format) {
+    try {
+        return prepareExport(business, kind, period, periodText, reportBillsOf(rows), format);
     } catch (const std::exception& e) {
         return failed(QString::fromUtf8(e.what()));
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/business.h"
-#include "models/row.h"
 #include "reports/period.h"
+#include "reports/reportbill.h"
 #include "reports/reportkind.h"
 
 #include <QByteArray>

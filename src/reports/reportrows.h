@@ -1,11 +1,12 @@
 #pragma once
 
-#include "models/row.h"
+#include "reports/reportbill.h"
 
 #include <vector>
 
 // The rows of the grouped reports, computed from live bills only. Amounts are unrounded; the
-// tables round them for display.
+// tables round them for display. Each report also takes bills rows as fetched by
+// Db::billsBetween.
 
 struct DayRow {
     QString day; // yyyy-MM-dd
@@ -40,17 +41,26 @@ struct GstRow {
 };
 
 // Live bills per text of a column (missing or empty as "-"), highest sales first.
-std::vector<KeyRow> _groupBy(const std::vector<Row>& rows, const char* column);
+enum class BillText { Mode, Staff, Branch };
+std::vector<KeyRow> _groupBy(const std::vector<ReportBill>& bills, BillText column);
 
 // Per local day of creation, oldest first; days without bills have no row.
-std::vector<DayRow> salesByDay(const std::vector<Row>& rows);
+std::vector<DayRow> salesByDay(const std::vector<ReportBill>& bills);
 // Per printed line name, most sold first.
+std::vector<ItemRow> salesByItem(const std::vector<ReportBill>& bills);
+std::vector<KeyRow> salesByPayment(const std::vector<ReportBill>& bills);
+std::vector<KeyRow> salesByStaff(const std::vector<ReportBill>& bills);
+std::vector<KeyRow> salesByBranch(const std::vector<ReportBill>& bills);
+// Per order source (missing as "Dine-in"), highest sales first.
+std::vector<SourceRow> salesBySource(const std::vector<ReportBill>& bills);
+// Per GST rate, lowest first, with each bill's discount spread over its lines in proportion
+// to their amounts.
+std::vector<GstRow> gstReport(const std::vector<ReportBill>& bills);
+
+std::vector<DayRow> salesByDay(const std::vector<Row>& rows);
 std::vector<ItemRow> salesByItem(const std::vector<Row>& rows);
 std::vector<KeyRow> salesByPayment(const std::vector<Row>& rows);
 std::vector<KeyRow> salesByStaff(const std::vector<Row>& rows);
 std::vector<KeyRow> salesByBranch(const std::vector<Row>& rows);
-// Per order source (missing as "Dine-in"), highest sales first.
 std::vector<SourceRow> salesBySource(const std::vector<Row>& rows);
-// Per GST rate, lowest first, with each bill's discount spread over its lines in proportion
-// to their amounts.
 std::vector<GstRow> gstReport(const std::vector<Row>& rows);

@@ -2,34 +2,32 @@
 
 #include "models/billnumber.h"
 #include "models/money.h"
-#include "models/rowreader.h"
-#include "reports/billvalues.h"
 
 #include <cmath>
 
 namespace {
-ReportTable dailyTable(const std::vector<Row>& rows) {
+ReportTable dailyTable(const std::vector<ReportBill>& bills) {
     ReportTable t;
     t.headers =
         QStringList{QStringLiteral("Date"), QStringLiteral("Bills"), QStringLiteral("Sales")};
-    qint64 bills = 0;
+    qint64 billCount = 0;
     double sales = 0;
-    for (const DayRow& r : salesByDay(rows)) {
+    for (const DayRow& r : salesByDay(bills)) {
         t.rows.push_back({r.day, r.bills, roundCents(r.sales)});
-        bills += r.bills;
+        billCount += r.bills;
         sales += r.sales;
     }
-    t.total = CellRow{QStringLiteral("Total"), bills, roundCents(sales)};
+    t.total = CellRow{QStringLiteral("Total"), billCount, roundCents(sales)};
     return t;
 }
 
-ReportTable itemTable(const std::vector<Row>& rows) {
+ReportTable itemTable(const std::vector<ReportBill>& bills) {
     ReportTable t;
     t.headers = QStringList{QStringLiteral("Item"), QStringLiteral("Qty sold"),
                             QStringLiteral("Amount (before GST)")};
     qint64 quantity = 0;
     double amount = 0;
-    for (const ItemRow& r : salesByItem(rows)) {
+    for (const ItemRow& r : salesByItem(bills)) {
         t.rows.push_back({r.name, r.quantity, roundCents(r.amount)});
         quantity += r.quantity;
         amount += r.amount;
@@ -38,13 +36,13 @@ ReportTable itemTable(const std::vector<Row>& rows) {
     return t;
 }
 
-ReportTable gstTable(const std::vector<Row>& rows) {
+ReportTable gstTable(const std::vector<ReportBill>& bills) {
     ReportTable t;
     t.headers =
         QStringList{QStringLiteral("GST rate"), QStringLiteral("Taxable value"),
                     QStringLiteral("CGST"), QStringLiteral("SGST"), QStringLiteral("Total tax")};
     double taxable = 0, cgst = 0, sgst = 0, tax = 0;
-    for (const GstRow& r : gstReport(rows)) {
+    for (const GstRow& r : gstReport(bills)) {
         t.rows.push_back({QStringLiteral("%1%").arg(r.rate), roundCents(r.taxable),
                           roundCents(r.cgst), roundCents(r.sgst), roundCents(r.cgst + r.sgst)});
         taxable += r.taxable;
@@ -57,58 +55,55 @@ ReportTable gstTable(const std::vector<Row>& rows) {
     return t;
 }
 
-ReportTable sourceTable(const std::vector<Row>& rows) {
+ReportTable sourceTable(const std::vector<ReportBill>& bills) {
     ReportTable t;
     t.headers =
         QStringList{QStringLiteral("Source"), QStringLiteral("Bills"), QStringLiteral("Sales"),
                     QStringLiteral("Commission"), QStringLiteral("Net")};
-    qint64 bills = 0;
+    qint64 billCount = 0;
     double sales = 0, commission = 0, net = 0;
-    for (const SourceRow& r : salesBySource(rows)) {
+    for (const SourceRow& r : salesBySource(bills)) {
         t.rows.push_back({r.source, r.bills, roundCents(r.sales), roundCents(r.commission),
                           roundCents(r.sales - r.commission)});
-        bills += r.bills;
+        billCount += r.bills;
         sales += r.sales;
         commission += r.commission;
         net += r.sales - r.commission;
     }
-    t.total = CellRow{QStringLiteral("Total"), bills, roundCents(sales), roundCents(commission),
+    t.total = CellRow{QStringLiteral("Total"), billCount, roundCents(sales), roundCents(commission),
                       roundCents(net)};
     return t;
 }
 
 // yyyy-MM-ddTHH:mm... as dd-MM-yyyy HH:mm, taken from the checked stored text.
-QString billDate(const Row& row) {
-    const QString at = _createdAt(row);
-    return at.mid(8, 2) + QLatin1Char('-') + at.mid(5, 2) + QLatin1Char('-') + at.left(4) +
-           QLatin1Char(' ') + at.mid(11, 5);
+QString billDate(const ReportBill& bill) {
+    const QString& at = _createdAt(bill);
+    QString text;
+    text.reserve(16);
+    text.append(QStringView(at).mid(8, 2)).append(QLatin1Char('-'));
+    text.append(QStringView(at).mid(5, 2)).append(QLatin1Char('-'));
+    text.append(QStringView(at).left(4)).append(QLatin1Char(' '));
+    return text.append(QStringView(at).mid(11, 5));
 }
 
-Cell storedTotal(const Row& row) {
-    const QVariant v = row.value(QStringLiteral("total"));
-    if (isIntegerValue(v))
-        return v.toLongLong();
-    if (!v.isValid() || v.isNull())
-        return qint64{0};
-    return roundCents(_n(v));
-}
-
-ReportTable billsTable(const std::vector<Row>& rows) {
+ReportTable billsTable(const std::vector<ReportBill>& bills) {
     ReportTable t;
     t.headers =
         QStringList{QStringLiteral("Bill no"),  QStringLiteral("Date"),  QStringLiteral("Place"),
                     QStringLiteral("Payment"),  QStringLiteral("Staff"), QStringLiteral("Subtotal"),
                     QStringLiteral("Discount"), QStringLiteral("GST"),   QStringLiteral("Total"),
                     QStringLiteral("Status")};
-    t.rows.reserve(rows.size());
+    t.rows.reserve(bills.size());
+    const QString paid = QStringLiteral("Paid"), voided = QStringLiteral("VOID");
     // Fetched newest first; the list reads oldest first.
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        const Row& row = *it;
-        t.rows.push_back({billNumberOfRow(row), billDate(row), _text(row, "source"),
-                          _text(row, "mode"), _text(row, "staff"), roundCents(_n(row, "sub")),
-                          roundCents(_n(row, "discount")), roundCents(_n(row, "tax")),
-                          storedTotal(row),
-                          _isVoided(row) ? QStringLiteral("VOID") : QStringLiteral("Paid")});
+    for (auto it = bills.rbegin(); it != bills.rend(); ++it) {
+        const ReportBill& b = *it;
+        const Cell total =
+            b.wholeTotal ? Cell(static_cast<qint64>(b.total)) : Cell(roundCents(b.total));
+        t.rows.push_back({billNumber(b.fy, b.series, b.seq), billDate(b),
+                          b.source.value_or(QString()), b.mode, b.staff, roundCents(b.sub),
+                          roundCents(b.discount), roundCents(b.tax), total,
+                          b.voided ? voided : paid});
     }
     return t;
 }
@@ -134,23 +129,27 @@ ReportTable _keyTable(const QString& header, const std::vector<KeyRow>& rows) {
 }
 
 ReportTable tableFor(ReportKind kind, const std::vector<Row>& rows) {
+    return tableFor(kind, reportBillsOf(rows));
+}
+
+ReportTable tableFor(ReportKind kind, const std::vector<ReportBill>& bills) {
     switch (kind) {
     case ReportKind::Daily:
-        return dailyTable(rows);
+        return dailyTable(bills);
     case ReportKind::Items:
-        return itemTable(rows);
+        return itemTable(bills);
     case ReportKind::Payment:
-        return _keyTable(QStringLiteral("Payment method"), salesByPayment(rows));
+        return _keyTable(QStringLiteral("Payment method"), salesByPayment(bills));
     case ReportKind::Gst:
-        return gstTable(rows);
+        return gstTable(bills);
     case ReportKind::Staff:
-        return _keyTable(QStringLiteral("Staff"), salesByStaff(rows));
+        return _keyTable(QStringLiteral("Staff"), salesByStaff(bills));
     case ReportKind::Source:
-        return sourceTable(rows);
+        return sourceTable(bills);
     case ReportKind::Branch:
-        return _keyTable(QStringLiteral("Branch"), salesByBranch(rows));
+        return _keyTable(QStringLiteral("Branch"), salesByBranch(bills));
     case ReportKind::Bills:
-        return billsTable(rows);
+        return billsTable(bills);
     }
     return {};
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "models/row.h"
 #include "reports/reportkind.h"
 #include "reports/reportrows.h"
 
@@ -24,8 +23,9 @@ struct ReportTable {
 // Two decimals, halves away from zero; never a negative zero.
 double roundCents(double value);
 
-// The table of a report kind over bill rows as fetched (newest first). Totals are summed from
+// The table of a report kind over the bills as fetched (newest first). Totals are summed from
 // the unrounded figures and then rounded.
+ReportTable tableFor(ReportKind kind, const std::vector<ReportBill>& bills);
 ReportTable tableFor(ReportKind kind, const std::vector<Row>& rows);
 // The table of a report grouped by one column, headed by that column's name.
 ReportTable _keyTable(const QString& header, const std::vector<KeyRow>& rows);

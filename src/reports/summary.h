@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/row.h"
+#include "reports/reportbill.h"
 
 #include <vector>
 
@@ -17,4 +17,5 @@ struct Summary {
 
 // The bills whose "voided" is not 1, in the given order.
 std::vector<Row> liveBills(const std::vector<Row>& rows);
+Summary summarize(const std::vector<ReportBill>& bills);
 Summary summarize(const std::vector<Row>& rows);

@@ -14,7 +14,7 @@ void AppState::clearOrderMeta(qint64 place) {
 QString AppState::orderMetaText(std::optional<qint64> without) const {
     OrderMeta meta;
     auto entry = [&](qint64 place) {
-        if (place == without)
+        if (without && place == *without)
             return;
         OrderMetaEntry& e = meta[place];
         if (auto st = m_states.constFind(place); st != m_states.constEnd())

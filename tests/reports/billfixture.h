@@ -40,9 +40,9 @@ inline Row billRow(std::initializer_list<std::pair<const char*, QVariant>> chang
 // Inserts a bills row as given; the columns come from a fixed list, the values are bound.
 inline qint64 insertBill(Db& db, const Row& row) {
     static const char* const columns[] = {
-        "fy",         "seq",     "series", "table_id", "mode",       "sub",
-        "tax",        "service", "round",  "discount", "total",      "lines",
-        "created_at", "voided",  "staff",  "source",   "commission", "branch"};
+        "fy",      "seq",    "series",     "table_id", "mode",     "sub",        "tax",
+        "service", "round",  "discount",   "total",    "lines",    "created_at", "voided",
+        "staff",   "source", "commission", "branch",   "cust_name"};
     std::string names, marks;
     std::vector<QVariant> values;
     for (const char* c : columns) {

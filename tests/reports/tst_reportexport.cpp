@@ -358,7 +358,7 @@ private slots:
         QVERIFY2(std::get<QString>(broken).startsWith("Could not export: Cannot read bill lines"),
                  qPrintable(std::get<QString>(broken)));
 
-        // A file that cannot be written is not reported as saved, and an existing one stays.
+        // A file that cannot be written is not reported as saved.
         auto ok = prepareExport(Business{}, ReportKind::Daily, today, "Today", bills(2),
                                 ExportFormat::Excel);
         const PreparedExport& p = std::get<PreparedExport>(ok);

@@ -1,6 +1,7 @@
 #include "billfixture.h"
 #include "reports/reporttable.h"
 #include "reports/summary.h"
+#include "support/teststore.h"
 
 #include <QtTest>
 
@@ -73,16 +74,16 @@ private slots:
     }
 
     void emptyPeriod() {
-        const Summary s = summarize({});
+        const Summary s = summarize(std::vector<Row>{});
         QCOMPARE(s.bills, 0);
         QCOMPARE(s.sales, 0.0);
         QCOMPARE(s.voided, 0);
         for (ReportKind k : reportKinds) {
-            const ReportTable t = tableFor(k, {});
+            const ReportTable t = tableFor(k, std::vector<Row>{});
             QVERIFY(t.rows.empty());
             QCOMPARE(t.total.has_value(), k != ReportKind::Bills);
         }
-        QCOMPARE(texts(*tableFor(ReportKind::Gst, {}).total),
+        QCOMPARE(texts(*tableFor(ReportKind::Gst, std::vector<ReportBill>{}).total),
                  (QStringList{"Total", "0.00", "0.00", "0.00", "0.00"}));
     }
 
@@ -299,6 +300,108 @@ private slots:
         const std::vector<Row> rows{billRow({{"lines", "garbage"}, {"created_at", "x"}})};
         QCOMPARE(tableFor(ReportKind::Payment, rows).rows.size(), 1u);
         QCOMPARE(summarize(rows).bills, 1);
+    }
+
+    // The lines are read as a stream; it must take and refuse exactly what the bill record does.
+    void linesReadLikeBillRecords_data() {
+        QTest::addColumn<QString>("json");
+        QTest::newRow("plain") << R"([{"n":"Tea","q":2,"p":15.0,"g":5}])";
+        QTest::newRow("empty list") << "[]";
+        QTest::newRow("spaces, order, extra members")
+            << R"( [ {"g":18, "p":120, "x":{"a":[1,{"b":null}]}, "q":1, "n":"Brownie", "y":[]} ] )";
+        QTest::newRow("escapes")
+            << "[{\"n\":\"Caf\\u00e9 \\\"Latte\\\"\",\"q\":1,\"p\":90.5,\"g\":5}]";
+        QTest::newRow("two lines, duplicate member")
+            << R"([{"n":"A","q":1,"p":1,"g":5},{"n":"B","n":"C","q":3,"p":2.5,"g":0}])";
+        QTest::newRow("not JSON") << "[{\"n\":\"Tea\",";
+        QTest::newRow("empty text") << "";
+        QTest::newRow("object") << R"({"n":"Tea","q":2,"p":15.0,"g":5})";
+        QTest::newRow("number") << "5";
+        QTest::newRow("line not an object") << R"([{"n":"A","q":1,"p":1,"g":5}, 7])";
+        QTest::newRow("no g") << R"([{"n":"Tea","q":2,"p":15.0}])";
+        QTest::newRow("q not whole") << R"([{"n":"Tea","q":2.0,"p":15.0,"g":5}])";
+        QTest::newRow("g not whole") << R"([{"n":"Tea","q":2,"p":15.0,"g":5.5}])";
+        QTest::newRow("name a number") << R"([{"n":7,"q":2,"p":15.0,"g":5}])";
+        QTest::newRow("price a text") << R"([{"n":"Tea","q":2,"p":"15","g":5}])";
+        QTest::newRow("trailing text") << R"([{"n":"Tea","q":2,"p":15.0,"g":5}] x)";
+        QTest::newRow("nested list in line") << R"([[{"n":"Tea","q":2,"p":15.0,"g":5}]])";
+    }
+    void linesReadLikeBillRecords() {
+        QFETCH(QString, json);
+        std::vector<BillLine> expected;
+        bool refused = false;
+        try {
+            expected = billLinesFromJson(json);
+        } catch (const RecordError&) {
+            refused = true;
+        }
+        std::vector<BillLine> read;
+        bool readRefused = false;
+        try {
+            forEachLine(reportBillOf(billRow({{"lines", json}})),
+                        [&](const std::string& n, qint64 q, double p, int g) {
+                            read.push_back({QString::fromStdString(n), q, p, g});
+                        });
+        } catch (const RecordError&) {
+            readRefused = true;
+        }
+        QCOMPARE(readRefused, refused);
+        if (!refused)
+            QCOMPARE(read, expected);
+    }
+
+    void nullLinesAreNoLines() {
+        QVERIFY(tableFor(ReportKind::Items, {billRow({{"lines", QVariant()}})}).rows.empty());
+    }
+
+    // The store's lean fetch gives the reports exactly what the full rows give.
+    void leanFetchMatchesRows() {
+        TestStore store(localTime(2025, 3, 5, 22, 0));
+        Db& db = *store.db;
+        insertBill(db, billRow({{"created_at", "2025-03-05T09:00:00.000"},
+                                {"mode", "UPI"},
+                                {"staff", ""},
+                                {"series", "B"},
+                                {"source", "Swiggy"},
+                                {"commission", 21.5},
+                                {"discount", 12.5},
+                                {"lines", linesJson({{"Dosa", 2, 90, 5}, {"Cake", 1, 150, 18}})}}));
+        insertBill(db, billRow({{"created_at", "2025-03-05T10:00:00.000123"},
+                                {"total", 99.5}, // a real total, as a hand-edited row might hold
+                                {"sub", QVariant()},
+                                {"tax", QVariant()},
+                                {"lines", QVariant()},
+                                {"cust_name", "x"}}));
+        insertBill(db, billRow({{"created_at", "2025-03-05T11:00:00.000"}, {"voided", 1LL}}));
+        insertBill(db, billRow({{"created_at", "2025-03-05T12:00:00.000"},
+                                {"total", QVariant()},
+                                {"mode", "Online (Zomato)"}}));
+        const QDateTime from(QDate(2025, 3, 5), QTime(0, 0)), to = from.addDays(1);
+        const std::vector<Row> rows = db.billsBetween(from, to);
+        const std::vector<ReportBill> lean = db.reportBillsBetween(from, to);
+        QCOMPARE(lean.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            QCOMPARE(lean[i].id, rows[i]["id"].toLongLong());
+        for (ReportKind k : reportKinds) {
+            const ReportTable a = tableFor(k, rows), b = tableFor(k, lean);
+            QCOMPARE(b.headers, a.headers);
+            QCOMPARE(texts(b), texts(a));
+            QCOMPARE(b.total.has_value(), a.total.has_value());
+            if (a.total)
+                QCOMPARE(texts(*b.total), texts(*a.total));
+            for (std::size_t r = 0; r < a.rows.size(); ++r)
+                for (std::size_t c = 0; c < a.rows[r].size(); ++c)
+                    QCOMPARE(a.rows[r][c].index(), b.rows[r][c].index());
+        }
+        const Summary s = summarize(lean);
+        QCOMPARE(s.sales, summarize(rows).sales);
+        QCOMPARE(s.bills, 3);
+        QCOMPARE(s.sales, 105 + 99.5 + 0);
+        QCOMPARE(cell(tableFor(ReportKind::Bills, lean).rows[1][8]), "99.50");
+
+        db.exec("UPDATE bills SET tax = 'n/a' WHERE voided = 1");
+        QVERIFY_THROWS_EXCEPTION(RecordError, db.reportBillsBetween(from, to));
+        QVERIFY_THROWS_EXCEPTION(RecordError, summarize(db.billsBetween(from, to)));
     }
 
     void labels() {

@@ -1,0 +1,56 @@
+#include "printing/printers.h"
+
+#include "printing/netprinter.h"
+
+#include <QCoreApplication>
+#include <QtConcurrent>
+#include <QTimer>
+
+Printers::Printers(std::shared_ptr<Spooler> spooler, std::shared_ptr<BluetoothPrinting> bluetooth,
+                   std::chrono::milliseconds limit)
+    : m_spooler(std::move(spooler)), m_bluetooth(std::move(bluetooth)), m_limit(limit) {}
+
+QFuture<PrintResult> Printers::sendToPrinter(const PrinterConfig& config,
+                                             const QByteArray& bytes) const {
+    if (config.isUsb()) {
+        const QString name = config.usb.trimmed();
+        // The check runs in the job too: a spooler that hangs must not freeze the screen, and
+        // the limit then covers both.
+        auto job = QtConcurrent::run(&spoolerPool(), [spooler = m_spooler, name, bytes] {
+            PrintResult problem;
+            try {
+                problem = spooler->windowsPrinterProblem(name);
+            } catch (...) {
+                // A failing check never stops a print.
+            }
+            return problem ? problem : spooler->writeRawToWindowsPrinter(name, bytes);
+        });
+        return withinLimit(job, m_limit);
+    }
+    if (config.isBt())
+        return withinLimit(m_bluetooth->writeToBluetoothPrinter(config.btMac.trimmed(), bytes),
+                           m_limit);
+    return sendToNetworkPrinter(config.host.trimmed(), config.port, bytes, m_limit);
+}
+
+QFuture<PrintResult> withinLimit(QFuture<PrintResult> job, std::chrono::milliseconds limit) {
+    auto promise = std::make_shared<QPromise<PrintResult>>();
+    promise->start();
+    QFuture<PrintResult> answer = promise->future();
+    const auto settle = [promise](PrintResult result) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(std::move(result));
+        promise->finish();
+    };
+    QTimer::singleShot(limit, QCoreApplication::instance(),
+                       [settle] { settle(printmsg::didNotAnswer()); });
+    job.then(QCoreApplication::instance(), [settle](QFuture<PrintResult> done) {
+        try {
+            settle(done.result());
+        } catch (...) {
+            settle(printmsg::failedPartWay());
+        }
+    });
+    return answer;
+}

@@ -1,0 +1,67 @@
+#include "printing/printjobs.h"
+
+#include "models/datetimetext.h"
+#include "models/places.h"
+#include "printing/printerconfig.h"
+#include "printing/printroutes.h"
+#include "printing/slips.h"
+
+QFuture<KotOutcome> PrintJobs::printKot(qint64 place, const QString& by, bool bookkeeping) {
+    if (!m_state.kotMode()) {
+        if (bookkeeping)
+            m_state._markSentWithoutTicket(place);
+        return readyFuture(KotOutcome{});
+    }
+    const Cart pending = m_state.pendingKot(place);
+    if (pending.empty())
+        return readyFuture(KotOutcome{});
+    const PrinterConfig printer =
+        printerConfig(m_state, routeFor(m_state, by, QStringLiteral("kot")));
+    if (!printer.isSet())
+        return readyFuture(KotOutcome{QStringLiteral("KOT printer is not set up"), false});
+
+    const qint64 round = m_state.rounds().value(place, 0) + 1;
+    const QString title = round == 1 ? placeLabel(place)
+                                     : placeLabel(place) + QStringLiteral(" · Round %1").arg(round);
+    const QString name = !by.isEmpty()       ? by
+                         : m_state.current() ? m_state.current()->name
+                                             : QString();
+    const Cart cartAtBuild = m_state.cartOf(place);
+    const QByteArray bytes = buildKot(printer.characters(), m_state.menu(), pending, name, title,
+                                      false, toLocalDateTime(m_state.clock().now()));
+    AppState* state = &m_state;
+    return m_printers.sendToPrinter(printer, bytes)
+        .then(state, [state, place, cartAtBuild, round, bookkeeping](PrintResult r) {
+            if (!r && bookkeeping)
+                state->_recordKot(place, cartAtBuild, round);
+            return KotOutcome{r, !r};
+        });
+}
+
+QFuture<PrintResult> PrintJobs::printBill(const BillRecord& bill, const QString& by) {
+    const PrinterConfig printer =
+        printerConfig(m_state, routeFor(m_state, by, QStringLiteral("bill")));
+    if (!printer.isSet())
+        return readyFuture(PrintResult(QStringLiteral("No printer set up")));
+    return m_printers.sendToPrinter(
+        printer, buildBill(bill, Business::fromSettings(m_state.settings()), printer.characters()));
+}
+
+QFuture<Refusal> PrintJobs::cancelSentItem(qint64 place, qint64 key, const QString& pin) {
+    const AppState::Cancellation done = m_state.cancelSentItem(place, key, pin);
+    if (done.refusal || !done.ticketKey || !m_state.kotMode())
+        return readyFuture(done.refusal);
+    const PrinterConfig printer = kotPrinter(m_state);
+    if (!printer.isSet())
+        return readyFuture(Refusal());
+    Cart one;
+    one.set(*done.ticketKey, 1);
+    const QByteArray bytes =
+        buildKot(printer.characters(), m_state.menu(), one, done.approver, placeLabel(place), true,
+                 toLocalDateTime(m_state.clock().now()));
+    return m_printers.sendToPrinter(printer, bytes).then(&m_state, [](PrintResult r) -> Refusal {
+        if (r)
+            return QStringLiteral("Cancelled, but the KOT could not print: ") + *r;
+        return std::nullopt;
+    });
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "printing/spooler.h"
+
+// The spooler on Windows: winspool. A printer "installed in Windows" is written as one RAW
+// document of one page, so the driver passes the ESC/POS bytes to the printer untouched.
+class WinSpooler final : public Spooler {
+public:
+    using Spooler::Spooler;
+
+    PrintResult writeRawToWindowsPrinter(const QString& name, const QByteArray& bytes) override;
+    PrintResult windowsPrinterProblem(const QString& name) override;
+    // Local printers and printer connections (EnumPrintersW, level 4).
+    QStringList _listPrintersFast() override;
+
+protected:
+    // PowerShell's Get-Printer, which also sees printers EnumPrintersW can miss.
+    QString _listProgram() const override;
+    QStringList _listArguments() const override;
+};
