@@ -1,0 +1,104 @@
+#pragma once
+
+#include "state/appstate.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QVariantList>
+
+// One order being taken: the menu it offers (chips, cards, search), its lines and totals, and
+// what each key and button does. The screen lays it out; every change goes through AppState.
+class OrderController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY changed)
+    Q_PROPERTY(qint64 place READ place WRITE setPlace NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString orderState READ orderState NOTIFY changed)
+    Q_PROPERTY(QString stateLabel READ stateLabelText NOTIFY changed)
+    Q_PROPERTY(QString nextAction READ nextAction NOTIFY changed)
+    Q_PROPERTY(bool hasItems READ hasItems NOTIFY changed)
+    Q_PROPERTY(bool canPay READ canPay NOTIFY changed)
+    Q_PROPERTY(bool canDiscount READ canDiscount NOTIFY changed)
+    Q_PROPERTY(bool canTransact READ canTransact NOTIFY changed)
+    Q_PROPERTY(bool isTable READ isTable NOTIFY changed)
+    Q_PROPERTY(QString platform READ platform NOTIFY changed)
+    Q_PROPERTY(bool hasCustomer READ hasCustomer NOTIFY changed)
+    Q_PROPERTY(QString customerLine READ customerLine NOTIFY changed)
+    Q_PROPERTY(QStringList categories READ categories NOTIFY changed)
+    Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY changed)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
+    Q_PROPERTY(int highlighted READ highlighted NOTIFY changed)
+    // {id, title, price, inStock, veg, letter, tone, image, half, halfCount, hasOptions, qty,
+    //  key, highlighted}
+    Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+    // {key, name, codeName, detail, gstDetail, qty}
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
+    // {label, value, strong}
+    Q_PROPERTY(QVariantList totalRows READ totalRows NOTIFY changed)
+    Q_PROPERTY(QString itemCountText READ itemCountText NOTIFY changed)
+    Q_PROPERTY(QString summaryText READ summaryText NOTIFY changed)
+    Q_PROPERTY(QString discountButtonText READ discountButtonText NOTIFY changed)
+
+public:
+    explicit OrderController(QObject* parent = nullptr);
+
+    AppState* state() const { return m_state; }
+    void setState(AppState* state);
+    qint64 place() const { return m_place; }
+    void setPlace(qint64 place);
+
+    QString title() const;
+    QString orderState() const;
+    QString stateLabelText() const;
+    QString nextAction() const;
+    bool hasItems() const;
+    bool canPay() const;
+    bool canDiscount() const;
+    bool canTransact() const;
+    bool isTable() const { return m_place >= 1 && m_place <= 999; }
+    bool isDelivery() const;
+    QString platform() const;
+    bool hasCustomer() const;
+    QString customerLine() const;
+    QStringList categories() const;
+    QString category() const;
+    void setCategory(const QString& category);
+    QString search() const { return m_search; }
+    void setSearch(const QString& text);
+    int highlighted() const { return m_highlighted; }
+    QVariantList items() const;
+    QVariantList lines() const;
+    QVariantList totalRows() const;
+    QString itemCountText() const;
+    QString summaryText() const;
+    QString discountButtonText() const;
+
+    Q_INVOKABLE void add(qint64 key);
+    // Minus on a stepper: false when every unit is already with the kitchen, so the screen opens
+    // the cancel-sent dialog instead.
+    Q_INVOKABLE bool remove(qint64 key);
+    Q_INVOKABLE void advance();
+    // Up and Down in the search box; false when there is nothing to move through.
+    Q_INVOKABLE bool moveHighlight(int step);
+    // Enter in the search box: "" (nothing), "added", "options:<id>" or "toast:<text>".
+    Q_INVOKABLE QString enterSearch();
+    // An order-screen key: the action for the screen ("pay:<mode>", "move", "hold", "customer",
+    // "discount", "help", "search", "back") or "" when its condition fails.
+    Q_INVOKABLE QString shortcut(int key, int modifiers) const;
+    // The refusal of paying now (a delivery without name and phone), or "".
+    Q_INVOKABLE QString payRefusal() const;
+    Q_INVOKABLE QString onlineMode() const;
+
+signals:
+    void changed();
+
+private:
+    std::vector<MenuItem> visibleItems() const;
+
+    AppState* m_state = nullptr;
+    qint64 m_place = 0;
+    QString m_category = QStringLiteral("All");
+    QString m_search;
+    int m_highlighted = 0;
+};

@@ -1,0 +1,142 @@
+#include "support/teststore.h"
+#include "ui/controllers/ordercontroller.h"
+
+#include <QtTest>
+
+namespace {
+constexpr qint64 tea = 1000;
+
+struct Counter {
+    explicit Counter(qint64 place = 4) : state(*store.db, store.clock) {
+        state.load();
+        state.addStaff("Anil", Role::Admin, "1111");
+        state.addStaff("Suresh", Role::Waiter, "4444");
+        order.setState(&state);
+        order.setPlace(place);
+    }
+    TestStore store;
+    AppState state;
+    OrderController order;
+};
+} // namespace
+
+class TestOrderController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keysFollowRoleAndOrder_data() {
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<qint64>("place");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("action");
+        QTest::newRow("cashier F2") << "1111" << 4LL << int(Qt::Key_F2) << "pay:Cash";
+        QTest::newRow("waiter F2") << "4444" << 4LL << int(Qt::Key_F2) << "";
+        QTest::newRow("swiggy F2") << "1111" << 3001LL << int(Qt::Key_F2) << "pay:Online (Swiggy)";
+        QTest::newRow("swiggy F3") << "1111" << 3001LL << int(Qt::Key_F3) << "";
+        QTest::newRow("table F6") << "1111" << 4LL << int(Qt::Key_F6) << "move";
+        QTest::newRow("takeaway F6") << "1111" << 1001LL << int(Qt::Key_F6) << "";
+        QTest::newRow("waiter F10") << "4444" << 4LL << int(Qt::Key_F10) << "";
+        QTest::newRow("admin F10") << "1111" << 4LL << int(Qt::Key_F10) << "discount";
+        QTest::newRow("F8") << "4444" << 4LL << int(Qt::Key_F8) << "hold";
+    }
+    void keysFollowRoleAndOrder() {
+        QFETCH(QString, pin);
+        QFETCH(qint64, place);
+        QFETCH(int, key);
+        QFETCH(QString, action);
+        Counter c(place);
+        c.state.login(pin);
+        QCOMPARE(c.order.shortcut(key, 0), QString()); // nothing in the order yet, except help
+        c.order.add(tea);
+        QCOMPARE(c.order.shortcut(key, 0), action);
+        QCOMPARE(c.order.shortcut(Qt::Key_F, Qt::ControlModifier), "search");
+    }
+
+    void minusBeyondWhatWasSentAsksForTheManager() {
+        Counter c;
+        c.state.login("1111");
+        c.order.add(tea);
+        c.order.add(tea);
+        c.state._recordKot(4, c.state.cartOf(4), 1);
+        c.order.add(tea); // 3, of which 2 are with the kitchen
+        QVERIFY(c.order.remove(tea));
+        QCOMPARE(c.state.cartOf(4).value(tea), 2);
+        QVERIFY(!c.order.remove(tea));
+        QCOMPARE(c.state.cartOf(4).value(tea), 2);
+    }
+
+    void searchHighlightAndEnter() {
+        Counter c;
+        c.state.login("1111");
+        c.order.setSearch("chicken"); // Chicken Biryani, Chicken Roll
+        QVERIFY(c.order.moveHighlight(1));
+        QCOMPARE(c.order.highlighted(), 1);
+        QVERIFY(c.order.moveHighlight(1));
+        QCOMPARE(c.order.highlighted(), 0); // from the last back to the first
+        QVERIFY(c.order.moveHighlight(-1));
+        QCOMPARE(c.order.highlighted(), 1);
+        QVERIFY(c.order.items()[1].toMap()["highlighted"].toBool());
+        QCOMPARE(c.order.enterSearch(), "added");
+        QCOMPARE(c.order.search(), "");
+        QCOMPARE(c.state.cartOf(4).value(4000), 1); // Chicken Roll
+        c.order.setSearch("zzz");
+        QVERIFY(!c.order.moveHighlight(1));
+        QCOMPARE(c.order.enterSearch(), "");
+
+        MenuItem tea = *c.state.menuItem(1);
+        tea.inStock = false;
+        c.state.saveItem(tea, false);
+        c.order.setSearch("masala t");
+        QCOMPARE(c.order.enterSearch(), "toast:Masala Tea is out of stock");
+        QCOMPARE(c.order.search(), "masala t");
+        MenuItem burger = *c.state.menuItem(3);
+        burger.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
+        c.state.saveItem(burger, false);
+        c.order.setSearch("burger");
+        QCOMPARE(c.order.enterSearch(), "options:3");
+        QCOMPARE(c.order.search(), "");
+    }
+
+    void cardsLinesAndTotals() {
+        Counter c;
+        c.state.login("1111");
+        MenuItem naan = *c.state.menuItem(7);
+        naan.code = 12;
+        naan.halfPrice = 25;
+        c.state.saveItem(naan, false);
+        c.order.setCategory("Main Course");
+        const QVariantList items = c.order.items();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[2].toMap()["title"].toString(), "12 · Butter Naan");
+        QCOMPARE(items[2].toMap()["half"].toString(), "₹25");
+        c.order.add(7001);
+        c.order.add(7000);
+        QCOMPARE(c.order.items()[2].toMap()["halfCount"].toInt(), 1);
+        const QVariantMap line = c.order.lines()[0].toMap();
+        QCOMPARE(line["name"].toString(), "Butter Naan (Half)");
+        QCOMPARE(line["codeName"].toString(), "12 · Butter Naan (Half)");
+        QCOMPARE(line["detail"].toString(), "₹25 each · ₹25");
+        QStringList labels;
+        for (const QVariant& r : c.order.totalRows())
+            labels << r.toMap()["label"].toString() + "=" + r.toMap()["value"].toString();
+        QCOMPARE(labels, (QStringList{"Subtotal=₹65", "CGST + SGST=₹3.25", "Round off=-0.25",
+                                      "Total=₹68"}));
+        QCOMPARE(c.order.itemCountText(), "2 items");
+        c.state.setCategoryHidden(c.state.categoryList()[2], true); // Main Course
+        QCOMPARE(c.order.category(), "All");
+    }
+
+    void deliveryNeedsNameAndPhone() {
+        Counter c(2001);
+        QCOMPARE(c.order.payRefusal(), "Home delivery needs customer name and phone");
+        c.state.customerOf(2001).phone = "9845012345";
+        QCOMPARE(c.order.payRefusal(), "Home delivery needs customer name and phone");
+        c.state.customerOf(2001).name = "Asha";
+        QCOMPARE(c.order.payRefusal(), "");
+        Counter table;
+        QCOMPARE(table.order.payRefusal(), "");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderController)
+#include "tst_ordercontroller.moc"
