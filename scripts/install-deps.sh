@@ -9,6 +9,7 @@ packages=(
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
   qml6-module-qtqml-models qml6-module-qtquick-dialogs
+  qml6-module-qt-labs-folderlistmodel
   libqt6svg6 fonts-dejavu-core
   libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev
   libbenchmark-dev

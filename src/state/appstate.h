@@ -148,6 +148,10 @@ public:
     std::optional<StatusLine> statusLine() const;
     bool isMainDevice() const;
 
+    // Customer directory: stores a name for a 10-digit phone number (replacing the name saved
+    // before), writes "Customer saved" to the audit log and notifies.
+    Refusal saveCustomer(const QString& name, const QString& phone);
+
     // The amounts of a place's order with its discount, the service charge and its GST rule.
     Totals totalsOf(qint64 place) const;
 

@@ -61,8 +61,11 @@ void AppState::setInStock(const MenuItem& item, bool inStock) {
 }
 
 void AppState::deleteItem(const MenuItem& item) {
-    m_db.deleteItem(item.id);
-    audit(QStringLiteral("Menu item deleted"), item.name);
+    // The caller may pass an element of menu(), which the reload below replaces.
+    const qint64 id = item.id;
+    const QString name = item.name;
+    m_db.deleteItem(id);
+    audit(QStringLiteral("Menu item deleted"), name);
     reloadMenu();
 
     // Open orders lose the item; bills already made keep their lines.
@@ -70,7 +73,7 @@ void AppState::deleteItem(const MenuItem& item) {
     for (auto& [place, cart] : m_carts) {
         Cart kept;
         for (const auto& [key, qty] : cart)
-            if (cartKeyItemId(key) != item.id)
+            if (cartKeyItemId(key) != id)
                 kept.set(key, qty);
         if (kept.size() != cart.size()) {
             cart = std::move(kept);

@@ -2,7 +2,7 @@
 // without a display:
 //   kelvora_screenshot <data folder> <out.png> [--size WxH] [--pin PIN] [--screen NAME]
 // NAME is one of: lock (the first screen: setup or PIN lock), tabs (after signing in with --pin),
-// goto, help, board, receipt (the newest stored bill), place:<id>.
+// goto, help, board, receipt (the newest stored bill), place:<id>, screen:<File.qml>.
 #include "db/db.h"
 #include "state/appstate.h"
 #include "ui/appstatesingleton.h"
@@ -32,8 +32,9 @@ int main(int argc, char* argv[]) {
     args.addPositionalArgument("out", "PNG file to write");
     args.addOption({"size", "window size, e.g. 1280x800 or 400x860", "WxH", "1280x800"});
     args.addOption({"pin", "sign in with this PIN first", "PIN"});
-    args.addOption(
-        {"screen", "lock, tabs, goto, help, board, receipt or place:<id>", "NAME", "lock"});
+    args.addOption({"screen",
+                    "lock, tabs, goto, help, board, receipt, place:<id> or screen:<File.qml>",
+                    "NAME", "lock"});
     args.addOption({"tab", "select this tab number (1-4) after signing in", "N"});
     args.process(app);
     if (args.positionalArguments().size() != 2)
@@ -83,6 +84,9 @@ int main(int argc, char* argv[]) {
         QMetaObject::invokeMethod(window, "showStoredReceipt", Q_ARG(QVariant, newest[0]["id"]));
     } else if (screen == QLatin1String("board")) {
         QMetaObject::invokeMethod(window, "openBoard");
+    } else if (screen.startsWith(QLatin1String("screen:"))) {
+        QMetaObject::invokeMethod(window, "openScreen", Q_ARG(QVariant, screen.mid(7)),
+                                  Q_ARG(QVariant, QVariantMap()));
     } else if (screen.startsWith(QLatin1String("place:"))) {
         QMetaObject::invokeMethod(window, "openPlace", Q_ARG(QVariant, screen.mid(6).toLongLong()));
     } else if (screen != QLatin1String("lock") && screen != QLatin1String("tabs")) {

@@ -96,6 +96,34 @@ void IconItem::paint(QPainter* p) {
         s.moveTo(19, 12), s.lineTo(5, 12), s.moveTo(11, 6), s.lineTo(5, 12), s.lineTo(11, 18);
     } else if (n == QLatin1String("close")) {
         s.moveTo(6, 6), s.lineTo(18, 18), s.moveTo(18, 6), s.lineTo(6, 18);
+    } else if (n == QLatin1String("trash")) {
+        s.moveTo(4, 7), s.lineTo(20, 7);
+        s.moveTo(9, 7), s.lineTo(9, 4), s.lineTo(15, 4), s.lineTo(15, 7);
+        s.moveTo(6, 7), s.lineTo(7, 20), s.lineTo(17, 20), s.lineTo(18, 7);
+        s.moveTo(10, 11), s.lineTo(10, 16), s.moveTo(14, 11), s.lineTo(14, 16);
+    } else if (n == QLatin1String("key")) {
+        s.addEllipse(QPointF(8, 15), 4, 4);
+        s.moveTo(11, 12), s.lineTo(20, 3);
+        s.moveTo(16, 7), s.lineTo(19, 10), s.moveTo(18, 5), s.lineTo(20, 7);
+    } else if (n == QLatin1String("grip")) {
+        // Six dots: the handle that a row is dragged by.
+        for (qreal x : {9.0, 15.0})
+            for (qreal y : {6.0, 12.0, 18.0})
+                s.addEllipse(QPointF(x, y), 0.8, 0.8);
+    } else if (n == QLatin1String("photo")) {
+        s.addRoundedRect(QRectF(3, 5, 18, 14), 2, 2);
+        s.addEllipse(QPointF(9, 10), 1.5, 1.5);
+        s.moveTo(3, 17), s.lineTo(9, 13), s.lineTo(13, 16), s.lineTo(16, 13), s.lineTo(21, 17);
+    } else if (n == QLatin1String("personadd")) {
+        s.addEllipse(QPointF(10, 8), 4, 4);
+        s.moveTo(3, 21), s.quadTo(4, 14, 10, 14), s.quadTo(14, 14, 16, 17);
+        s.moveTo(19, 14), s.lineTo(19, 20), s.moveTo(16, 17), s.lineTo(22, 17);
+    } else if (n == QLatin1String("edit")) {
+        s.moveTo(4, 20), s.lineTo(4, 16), s.lineTo(15, 5), s.lineTo(19, 9), s.lineTo(8, 20),
+            s.closeSubpath();
+        s.moveTo(12.5, 7.5), s.lineTo(16.5, 11.5);
+    } else if (n == QLatin1String("down")) {
+        s.moveTo(6, 9), s.lineTo(12, 15), s.lineTo(18, 9);
     }
     p->drawPath(s);
 }

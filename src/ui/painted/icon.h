@@ -6,7 +6,8 @@
 
 // The shell's line icons, drawn so they look the same on every platform without an icon font:
 // "home", "table", "chart", "menu", "pot", "lock", "plus", "person", "search", "cloudoff",
-// "info", "check", "close", "bag", "scooter", "bike", "back".
+// "info", "check", "close", "bag", "scooter", "bike", "back", "trash", "key", "grip", "photo",
+// "personadd", "edit", "down".
 class IconItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_NAMED_ELEMENT(Icon)

@@ -44,6 +44,7 @@ Window {
     function openPlace(place) {
         stack.push(Qt.createComponent("PlaceScreen.qml"), { place: place })
     }
+    function openScreen(url, properties) { stack.push(Qt.createComponent(url), properties || {}) }
     function openBoard() { stack.push(Qt.createComponent("OrdersBoardScreen.qml"), {}) }
     // Shows the receipt of a stored bill; false when there is no such bill.
     function showStoredReceipt(id) {
@@ -58,6 +59,9 @@ Window {
         target: Navigator
         function onPlaceRequested(place) { app.openPlace(place) }
         function onBoardRequested() { app.openBoard() }
+        function onScreenRequested(url, properties) { app.openScreen(url, properties) }
+        // Until the bill detail exists, a bill opens as its receipt.
+        function onBillRequested(id) { app.showStoredReceipt(id) }
     }
 
 }

@@ -1,0 +1,77 @@
+#include "ui/controllers/categoriescontroller.h"
+
+QString categoryLine(int items, bool hidden) {
+    return QStringLiteral("%1 item%2%3")
+        .arg(items)
+        .arg(items == 1 ? QString() : QStringLiteral("s"))
+        .arg(hidden ? QStringLiteral(" · hidden") : QString());
+}
+
+namespace {
+std::optional<MenuCategory> categoryWithId(const AppState& state, qint64 id) {
+    for (const MenuCategory& c : state.categoryList())
+        if (c.id == id)
+            return c;
+    return std::nullopt;
+}
+} // namespace
+
+bool CategoriesController::empty() const {
+    return !m_state || m_state->categoryList().empty();
+}
+
+QVariantList CategoriesController::rows() const {
+    QVariantList list;
+    if (!m_state)
+        return list;
+    QHash<QString, int> counts;
+    for (const MenuItem& item : m_state->menu())
+        ++counts[item.category];
+    for (const MenuCategory& c : m_state->categoryList())
+        list << QVariantMap{{"id", c.id},
+                            {"name", c.name},
+                            {"line", categoryLine(counts.value(c.name), c.hidden)},
+                            {"hidden", c.hidden},
+                            {"tooltip", c.hidden ? QStringLiteral("Show while billing")
+                                                 : QStringLiteral("Hide while billing")}};
+    return list;
+}
+
+void CategoriesController::setShown(qint64 id, bool shown) {
+    if (!m_state)
+        return;
+    if (const auto c = categoryWithId(*m_state, id); c && c->hidden == shown)
+        m_state->setCategoryHidden(*c, !shown);
+}
+
+QString CategoriesController::saveName(qint64 id, const QString& name) {
+    if (!m_state)
+        return {};
+    Refusal refusal;
+    if (id == 0) {
+        refusal = m_state->addCategory(name);
+    } else if (const auto c = categoryWithId(*m_state, id)) {
+        refusal = m_state->renameCategory(*c, name);
+    }
+    return refusal.value_or(QString());
+}
+
+QString CategoriesController::remove(qint64 id) {
+    if (!m_state)
+        return {};
+    const auto c = categoryWithId(*m_state, id);
+    return c ? m_state->deleteCategory(*c).value_or(QString()) : QString();
+}
+
+void CategoriesController::move(int from, int to) {
+    if (!m_state)
+        return;
+    std::vector<MenuCategory> list = m_state->categoryList();
+    const int n = static_cast<int>(list.size());
+    if (from < 0 || from >= n || to < 0 || to >= n || from == to)
+        return;
+    const MenuCategory moved = list[from];
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + to, moved);
+    m_state->reorderCategories(list);
+}

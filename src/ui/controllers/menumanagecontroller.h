@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/controllers/stateview.h"
+
+#include <QQmlEngine>
+#include <QVariantList>
+
+// The menu list: a heading per category shown while billing, the items of each under it with
+// their stock switch.
+class MenuManageController : public StateView {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    // {title, items: [{id, title, line, veg, inStock}]}
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+
+public:
+    using StateView::StateView;
+    bool empty() const;
+    QVariantList sections() const;
+
+    Q_INVOKABLE void setInStock(qint64 id, bool inStock);
+};
+
+// The row texts of an item: "12 · Paneer Tikka" (or the name alone) and
+// "₹180 · Half ₹100 · GST 5%".
+QString menuRowTitle(const MenuItem& item);
+QString menuRowLine(const MenuItem& item);

@@ -1,0 +1,25 @@
+import QtQuick
+import Kelvora
+
+// "Cancel" and the dialog's own action, at the right under its fields.
+Item {
+    id: buttons
+    property string acceptText: "Save"
+    property color tone: Theme.accent
+    signal cancelClicked()
+    signal acceptClicked()
+    height: 48
+
+    Row {
+        anchors.right: parent.right
+        spacing: 10
+        OutlineButton { objectName: "cancel"; text: "Cancel"; width: 104; onClicked: buttons.cancelClicked() }
+        AccentButton {
+            objectName: "accept"
+            text: buttons.acceptText
+            tone: buttons.tone
+            width: 104
+            onClicked: buttons.acceptClicked()
+        }
+    }
+}

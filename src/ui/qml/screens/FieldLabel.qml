@@ -1,0 +1,11 @@
+import QtQuick
+import Kelvora
+
+// The small label over a field.
+Text {
+    color: Theme.muted
+    font.family: Theme.fontFamily
+    font.pixelSize: 13
+    font.bold: true
+    wrapMode: Text.Wrap
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import Kelvora
+
+// The menu: each category shown while billing with its items, a stock switch per item.
+Rectangle {
+    id: screen
+    signal closed()
+    color: Theme.page
+    focus: true
+    Keys.onEscapePressed: closed()
+
+    MenuManageController { id: menu; state: AppState }
+
+    ScreenBar {
+        id: bar
+        width: parent.width
+        title: "Menu items"
+        onBack: screen.closed()
+        OutlineButton {
+            objectName: "openCategories"
+            implicitHeight: 40
+            width: 124
+            text: "Categories"
+            onClicked: Navigator.openScreen("CategoriesScreen.qml", {})
+        }
+    }
+
+    Text {
+        objectName: "emptyMenu"
+        visible: menu.empty
+        anchors.centerIn: parent
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: "No items yet. Tap Add item."
+        color: Theme.muted
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+    }
+
+    Flickable {
+        visible: !menu.empty
+        anchors.top: bar.bottom
+        anchors.bottom: parent.bottom
+        width: Math.min(parent.width, 820)
+        anchors.horizontalCenter: parent.horizontalCenter
+        contentHeight: list.implicitHeight + 110
+        clip: true
+        Column {
+            id: list
+            x: 16
+            width: parent.width - 32
+            spacing: 8
+            Repeater {
+                model: menu.sections
+                delegate: Column {
+                    id: section
+                    required property var modelData
+                    width: list.width
+                    spacing: 8
+                    Text {
+                        topPadding: 10
+                        text: section.modelData.title
+                        color: Theme.muted
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        font.bold: true
+                        font.letterSpacing: 0.8
+                    }
+                    Repeater {
+                        model: section.modelData.items
+                        delegate: Card {
+                            id: row
+                            required property var modelData
+                            objectName: "item_" + modelData.id
+                            width: section.width
+                            height: 66
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: Navigator.openScreen("ItemFormScreen.qml", { itemId: row.modelData.id })
+                            }
+                            Rectangle {
+                                id: mark
+                                x: 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: 12; height: 12; radius: 6
+                                color: row.modelData.veg ? Theme.green : Theme.red
+                            }
+                            Column {
+                                anchors.left: mark.right
+                                anchors.leftMargin: 14
+                                anchors.right: stock.left
+                                anchors.rightMargin: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 2
+                                Text {
+                                    width: parent.width
+                                    elide: Text.ElideRight
+                                    text: row.modelData.title
+                                    color: Theme.ink
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 15
+                                    font.bold: true
+                                }
+                                Text {
+                                    width: parent.width
+                                    elide: Text.ElideRight
+                                    text: row.modelData.line
+                                    color: Theme.muted
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 13
+                                }
+                            }
+                            AppSwitch {
+                                id: stock
+                                objectName: "stock_" + row.modelData.id
+                                anchors.right: parent.right
+                                anchors.rightMargin: 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                checked: row.modelData.inStock
+                                onToggled: menu.setInStock(row.modelData.id, checked)
+                            }
+                        }
+                    }
+                }
+            }
+            Text {
+                topPadding: 8
+                width: list.width
+                wrapMode: Text.Wrap
+                text: "Switch off = shown as \"Out of stock\" while billing."
+                color: Theme.muted
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    FloatingButton {
+        objectName: "addItem"
+        text: "Add item"
+        onClicked: Navigator.openScreen("ItemFormScreen.qml", { itemId: 0 })
+    }
+}
