@@ -10,18 +10,7 @@
 
 #include <QFile>
 
-OrderController::OrderController(QObject* parent) : QObject(parent) {}
-
-void OrderController::setState(AppState* state) {
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state, &AppState::changed, this, &OrderController::changed);
-    emit changed();
-}
+OrderController::OrderController(QObject* parent) : StateView(parent) {}
 
 void OrderController::setPlace(qint64 place) {
     if (place == m_place)

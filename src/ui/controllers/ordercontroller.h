@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/appstate.h"
+#include "ui/controllers/stateview.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -8,10 +8,9 @@
 
 // One order being taken: the menu it offers (chips, cards, search), its lines and totals, and
 // what each key and button does. The screen lays it out; every change goes through AppState.
-class OrderController : public QObject {
+class OrderController : public StateView {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY changed)
     Q_PROPERTY(qint64 place READ place WRITE setPlace NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString orderState READ orderState NOTIFY changed)
@@ -43,8 +42,6 @@ class OrderController : public QObject {
 public:
     explicit OrderController(QObject* parent = nullptr);
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     qint64 place() const { return m_place; }
     void setPlace(qint64 place);
 
@@ -90,13 +87,9 @@ public:
     Q_INVOKABLE QString payRefusal() const;
     Q_INVOKABLE QString onlineMode() const;
 
-signals:
-    void changed();
-
 private:
     std::vector<MenuItem> visibleItems() const;
 
-    AppState* m_state = nullptr;
     qint64 m_place = 0;
     QString m_category = QStringLiteral("All");
     QString m_search;

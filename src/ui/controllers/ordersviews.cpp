@@ -6,17 +6,6 @@
 #include "state/orderstates.h"
 #include "ui/controllers/ordertexts.h"
 
-void OrdersView::setState(AppState* state) {
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state, &AppState::changed, this, &OrdersView::changed);
-    emit changed();
-}
-
 namespace {
 qint64 sinceOf(const AppState& s, qint64 place) {
     return s.since().value(place, s.clock().nowMs());

@@ -1,41 +1,24 @@
 #pragma once
 
-#include "state/appstate.h"
+#include "ui/controllers/stateview.h"
 
 #include <QObject>
 #include <QQmlEngine>
 #include <QVariantList>
 
-// Base of the views that list running orders: follows the state and recomputes on change.
-class OrdersView : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY changed)
-
-public:
-    explicit OrdersView(QObject* parent = nullptr) : QObject(parent) {}
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
-
-signals:
-    void changed();
-
-protected:
-    AppState* m_state = nullptr;
-};
-
 // The strip of counts by state: {state, text} for new, cooking, ready, served, billreq.
-class StateCountsView : public OrdersView {
+class StateCountsView : public StateView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList chips READ chips NOTIFY changed)
 
 public:
-    using OrdersView::OrdersView;
+    using StateView::StateView;
     QVariantList chips() const;
 };
 
 // The sheet of one order kind: its running orders and the next token's button.
-class KindSheetView : public OrdersView {
+class KindSheetView : public StateView {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString kind MEMBER m_kind NOTIFY changed)
@@ -45,7 +28,7 @@ class KindSheetView : public OrdersView {
     Q_PROPERTY(QString newText READ newText NOTIFY changed)
 
 public:
-    using OrdersView::OrdersView;
+    using StateView::StateView;
     QString title() const { return m_kind + QStringLiteral(" orders"); }
     QVariantList rows() const;
     QString newText() const;
@@ -56,27 +39,27 @@ private:
 };
 
 // The orders board: a section per state with a card per order and its one-step button.
-class OrdersBoardView : public OrdersView {
+class OrdersBoardView : public StateView {
     Q_OBJECT
     QML_ELEMENT
     // {state, title, empty, cards: [{place, title, subtitle, action, nextState}]}
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
 
 public:
-    using OrdersView::OrdersView;
+    using StateView::StateView;
     QVariantList sections() const;
     Q_INVOKABLE void advance(qint64 place, const QString& state);
 };
 
 // The kitchen's tickets: cooking orders, then ready ones, each oldest first.
-class KitchenView : public OrdersView {
+class KitchenView : public StateView {
     Q_OBJECT
     QML_ELEMENT
     // {place, header, waited, urgency, lines, ready}
     Q_PROPERTY(QVariantList tickets READ tickets NOTIFY changed)
 
 public:
-    using OrdersView::OrdersView;
+    using StateView::StateView;
     QVariantList tickets() const;
     Q_INVOKABLE void markReady(qint64 place);
 };

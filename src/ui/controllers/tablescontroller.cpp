@@ -10,7 +10,7 @@ const char* const kindNames[] = {"Takeaway", "Delivery", "Swiggy", "Zomato"};
 const char* const kindIcons[] = {"bag", "scooter", "bike", "menu"};
 } // namespace
 
-TablesController::TablesController(QObject* parent) : QObject(parent) {
+TablesController::TablesController(QObject* parent) : StateView(parent) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &TablesController::openTyped);
 }
@@ -18,17 +18,6 @@ TablesController::TablesController(QObject* parent) : QObject(parent) {
 // The typed number and its timer live only while the screen does.
 TablesController::~TablesController() {
     m_timer.stop();
-}
-
-void TablesController::setState(AppState* state) {
-    if (m_state == state)
-        return;
-    if (m_state)
-        disconnect(m_state, nullptr, this, nullptr);
-    m_state = state;
-    if (m_state)
-        connect(m_state, &AppState::changed, this, &TablesController::changed);
-    emit changed();
 }
 
 QVariantList TablesController::tables() const {

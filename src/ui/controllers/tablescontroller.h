@@ -1,6 +1,6 @@
 #pragma once
 
-#include "state/appstate.h"
+#include "ui/controllers/stateview.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -9,10 +9,9 @@
 
 // The tables screen: the table cards, the order-kind tiles, and the table number typed at the
 // keyboard with its timer.
-class TablesController : public QObject {
+class TablesController : public StateView {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(AppState* state READ state WRITE setState NOTIFY changed)
     // {n, running, title, line, pill, pillState, old} per table 1..tableCount.
     Q_PROPERTY(QVariantList tables READ tables NOTIFY changed)
     // {kind, label, running, icon} for Takeaway, Delivery, Swiggy, Zomato.
@@ -23,8 +22,6 @@ public:
     explicit TablesController(QObject* parent = nullptr);
     ~TablesController() override;
 
-    AppState* state() const { return m_state; }
-    void setState(AppState* state);
     QVariantList tables() const;
     QVariantList kinds() const;
     QString typed() const { return m_typed; }
@@ -39,13 +36,11 @@ public:
     int timerInterval() const { return m_timer.interval(); }
 
 signals:
-    void changed();
     void typedChanged();
     void openPlace(qint64 place);
     void openKind(const QString& kind);
 
 private:
-    AppState* m_state = nullptr;
     QString m_typed;
     QTimer m_timer;
 };
