@@ -1,6 +1,7 @@
 #include "state/appstate.h"
 #include "state/itemcheck.h"
 #include "state/photo.h"
+#include "support/named.h"
 #include "support/teststore.h"
 
 #include <QImage>
@@ -19,18 +20,8 @@ struct Counter {
             lines << r["action"].toString() + '|' + r["detail"].toString();
         return lines;
     }
-    MenuItem item(const QString& name) {
-        for (const MenuItem& m : state.menu())
-            if (m.name == name)
-                return m;
-        qFatal("no item %s", qPrintable(name));
-    }
-    MenuCategory category(const QString& name) {
-        for (const MenuCategory& c : state.categoryList())
-            if (c.name == name)
-                return c;
-        qFatal("no category %s", qPrintable(name));
-    }
+    MenuItem item(const QString& name) { return itemNamed(state, name); }
+    MenuCategory category(const QString& name) { return categoryNamed(state, name); }
 };
 
 QByteArray noisyPicture(int width, int height, const char* format) {

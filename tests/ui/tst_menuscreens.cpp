@@ -1,3 +1,4 @@
+#include "support/named.h"
 #include "support/teststore.h"
 #include "ui/controllers/categoriescontroller.h"
 #include "ui/controllers/itemformcontroller.h"
@@ -46,18 +47,8 @@ struct Counter {
         m.veg = veg;
         state.saveItem(m, true);
     }
-    MenuItem item(const QString& name) {
-        for (const MenuItem& m : state.menu())
-            if (m.name == name)
-                return m;
-        qFatal("no item %s", qPrintable(name));
-    }
-    MenuCategory category(const QString& name) {
-        for (const MenuCategory& c : state.categoryList())
-            if (c.name == name)
-                return c;
-        qFatal("no category %s", qPrintable(name));
-    }
+    MenuItem item(const QString& name) { return itemNamed(state, name); }
+    MenuCategory category(const QString& name) { return categoryNamed(state, name); }
     int auditCount() { return store.db->rows("SELECT id FROM audit_log").size(); }
     QString lastAudit() {
         const auto rows = store.db->rows("SELECT * FROM audit_log ORDER BY id DESC LIMIT 1");

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "state/appstate.h"
+
+#include <QtGlobal>
+
+// The menu item or category of the state with this exact name; a test that asks for one that is
+// not there stops at once.
+inline MenuItem itemNamed(const AppState& state, const QString& name) {
+    for (const MenuItem& m : state.menu())
+        if (m.name == name)
+            return m;
+    qFatal("no item %s", qPrintable(name));
+}
+
+inline MenuCategory categoryNamed(const AppState& state, const QString& name) {
+    for (const MenuCategory& c : state.categoryList())
+        if (c.name == name)
+            return c;
+    qFatal("no category %s", qPrintable(name));
+}
