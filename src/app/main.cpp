@@ -1,6 +1,7 @@
 #include "db/db.h"
 #include "state/appstate.h"
 #include "ui/appstatesingleton.h"
+#include "ui/controllers/printing.h"
 
 #include <cstdio>
 #include <QGuiApplication>
@@ -29,6 +30,9 @@ int main(int argc, char* argv[]) {
     state->startBackground();
 
     AppStateSingleton::instance = state.get();
+    const Printers printers;
+    Printing printing(*state, printers);
+    Printing::instance = &printing;
     QQmlApplicationEngine engine;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,

@@ -6,6 +6,7 @@
 #include "db/db.h"
 #include "state/appstate.h"
 #include "ui/appstatesingleton.h"
+#include "ui/controllers/printing.h"
 
 #include <cstdio>
 #include <QCommandLineParser>
@@ -59,6 +60,9 @@ int main(int argc, char* argv[]) {
         return fail("no staff member has that PIN");
 
     AppStateSingleton::instance = state.get();
+    const Printers printers;
+    Printing printing(*state, printers);
+    Printing::instance = &printing;
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
     auto* window = engine.rootObjects().isEmpty()
