@@ -10,7 +10,14 @@
 
 #include <QFile>
 
-OrderController::OrderController(QObject* parent) : StateView(parent) {}
+OrderController::OrderController(QObject* parent) : StateView(parent) {
+    connect(this, &StateView::changed, this, &OrderController::updateModels);
+}
+
+void OrderController::updateModels() {
+    m_itemsModel.setItems(items());
+    m_linesModel.setItems(lines());
+}
 
 void OrderController::setPlace(qint64 place) {
     if (place == m_place)
@@ -79,6 +86,16 @@ QString OrderController::customerLine() const {
         return {};
     const Customer& c = m_state->customerOf(m_place);
     return QStringLiteral("Customer: %1 %2").arg(c.name, c.phone).trimmed();
+}
+
+QString OrderController::statusText() const {
+    const auto line = m_state ? m_state->statusLine() : std::nullopt;
+    return line ? line->text : QString();
+}
+
+bool OrderController::statusIsError() const {
+    const auto line = m_state ? m_state->statusLine() : std::nullopt;
+    return line && line->isError;
 }
 
 QStringList OrderController::categories() const {
@@ -206,6 +223,10 @@ QString OrderController::summaryText() const {
     return itemCountText() + QStringLiteral(" in order");
 }
 
+QString OrderController::totalText() const {
+    return inr(m_state ? static_cast<double>(m_state->totalsOf(m_place).total) : 0.0);
+}
+
 QString OrderController::discountButtonText() const {
     return m_state && m_state->totalsOf(m_place).discount > 0 ? QStringLiteral("Change discount")
                                                               : QStringLiteral("Add discount");
@@ -255,6 +276,10 @@ QString OrderController::enterSearch() {
 
 QString OrderController::shortcut(int key, int modifiers) const {
     const bool platformOrder = !platform().isEmpty();
+    // While orders cannot be taken here, only the keys that change nothing act.
+    if (!canTransact() && key != Qt::Key_F1 && key != Qt::Key_Slash && key != Qt::Key_F &&
+        key != Qt::Key_Escape)
+        return {};
     switch (key) {
     case Qt::Key_F1:
         return QStringLiteral("help");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controllers/keyedlistmodel.h"
 #include "ui/controllers/stateview.h"
 
 #include <QObject>
@@ -24,6 +25,9 @@ class OrderController : public StateView {
     Q_PROPERTY(QString platform READ platform NOTIFY changed)
     Q_PROPERTY(bool hasCustomer READ hasCustomer NOTIFY changed)
     Q_PROPERTY(QString customerLine READ customerLine NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY changed)
+    Q_PROPERTY(bool gridView READ gridView NOTIFY changed)
     Q_PROPERTY(QStringList categories READ categories NOTIFY changed)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY changed)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
@@ -31,12 +35,16 @@ class OrderController : public StateView {
     // {id, title, price, inStock, veg, letter, tone, image, half, halfCount, hasOptions, qty,
     //  key, highlighted}
     Q_PROPERTY(QVariantList items READ items NOTIFY changed)
+    // The same rows for the screen's views, keyed by item id and by cart key.
+    Q_PROPERTY(KeyedListModel* itemsModel READ itemsModel CONSTANT)
+    Q_PROPERTY(KeyedListModel* linesModel READ linesModel CONSTANT)
     // {key, name, codeName, detail, gstDetail, qty}
     Q_PROPERTY(QVariantList lines READ lines NOTIFY changed)
     // {label, value, strong}
     Q_PROPERTY(QVariantList totalRows READ totalRows NOTIFY changed)
     Q_PROPERTY(QString itemCountText READ itemCountText NOTIFY changed)
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY changed)
+    Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(QString discountButtonText READ discountButtonText NOTIFY changed)
 
 public:
@@ -58,6 +66,9 @@ public:
     QString platform() const;
     bool hasCustomer() const;
     QString customerLine() const;
+    QString statusText() const;
+    bool statusIsError() const;
+    bool gridView() const { return m_state && m_state->gridView(); }
     QStringList categories() const;
     QString category() const;
     void setCategory(const QString& category);
@@ -66,9 +77,12 @@ public:
     int highlighted() const { return m_highlighted; }
     QVariantList items() const;
     QVariantList lines() const;
+    KeyedListModel* itemsModel() { return &m_itemsModel; }
+    KeyedListModel* linesModel() { return &m_linesModel; }
     QVariantList totalRows() const;
     QString itemCountText() const;
     QString summaryText() const;
+    QString totalText() const;
     QString discountButtonText() const;
 
     Q_INVOKABLE void add(qint64 key);
@@ -89,9 +103,12 @@ public:
 
 private:
     std::vector<MenuItem> visibleItems() const;
+    void updateModels();
 
     qint64 m_place = 0;
     QString m_category = QStringLiteral("All");
     QString m_search;
     int m_highlighted = 0;
+    KeyedListModel m_itemsModel{QStringLiteral("id")};
+    KeyedListModel m_linesModel{QStringLiteral("key")};
 };

@@ -62,6 +62,16 @@ void IconItem::paint(QPainter* p) {
         s.moveTo(8, 11), s.lineTo(8, 8), s.arcTo(QRectF(8, 4, 8, 8), 180, -180), s.lineTo(16, 11);
     } else if (n == QLatin1String("plus")) {
         s.moveTo(12, 5), s.lineTo(12, 19), s.moveTo(5, 12), s.lineTo(19, 12);
+    } else if (n == QLatin1String("minus")) {
+        s.moveTo(5, 12), s.lineTo(19, 12);
+    } else if (n == QLatin1String("swap")) {
+        // Two arrows passing each other: move an order to another table.
+        s.moveTo(4, 8), s.lineTo(19, 8), s.moveTo(15, 4), s.lineTo(19, 8), s.lineTo(15, 12);
+        s.moveTo(20, 16), s.lineTo(5, 16), s.moveTo(9, 12), s.lineTo(5, 16), s.lineTo(9, 20);
+    } else if (n == QLatin1String("percent")) {
+        s.moveTo(18, 6), s.lineTo(6, 18);
+        s.addEllipse(QPointF(7.5, 7.5), 2.5, 2.5);
+        s.addEllipse(QPointF(16.5, 16.5), 2.5, 2.5);
     } else if (n == QLatin1String("person")) {
         s.addEllipse(QPointF(12, 8), 4, 4);
         s.moveTo(4, 21), s.quadTo(5, 14, 12, 14), s.quadTo(19, 14, 20, 21);

@@ -42,7 +42,7 @@ Window {
     function openGoTo() { goTo.active = true; goTo.item.open() }
     function openHelp() { help.active = true; help.item.open() }
     function openPlace(place) {
-        stack.push(Qt.createComponent("PlaceScreen.qml"), { place: place })
+        stack.push(Qt.createComponent("OrderScreen.qml"), { place: place })
     }
     function openScreen(url, properties) { stack.push(Qt.createComponent(url), properties || {}) }
     function openBoard() { stack.push(Qt.createComponent("OrdersBoardScreen.qml"), {}) }

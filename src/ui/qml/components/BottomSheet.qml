@@ -7,13 +7,16 @@ import QtQuick.Controls.Basic
 Popup {
     id: sheet
     default property alias content: body.data
+    // Sheets with fields stay above the on-screen keyboard.
+    property bool aboveKeyboard: false
+    readonly property real keyboardHeight: aboveKeyboard && Qt.inputMethod.visible ? Qt.inputMethod.keyboardRectangle.height : 0
     modal: true
     focus: true
     parent: Overlay.overlay
     width: Math.min(parent ? parent.width : 720, 720)
-    height: Math.min(body.implicitHeight + topPadding + bottomPadding, parent ? parent.height * 0.92 : 800)
+    height: Math.min(body.implicitHeight + topPadding + bottomPadding, parent ? (parent.height - keyboardHeight) * 0.92 : 800)
     x: parent ? (parent.width - width) / 2 : 0
-    y: parent ? parent.height - height : 0
+    y: parent ? parent.height - height - keyboardHeight : 0
     padding: 20
     topPadding: 28
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -1,0 +1,91 @@
+#include "ui/controllers/checkout.h"
+
+#include "ui/appstatesingleton.h"
+#include "ui/controllers/toasts.h"
+
+#include <memory>
+
+Checkout::Checkout(AppState& state, Printing& printing, QObject* parent)
+    : QObject(parent), m_state(state), m_printing(printing) {}
+
+// Made the first time an order screen settles; its toasts go to the window's toast line.
+Checkout* Checkout::create(QQmlEngine* engine, QJSEngine*) {
+    Q_ASSERT(AppStateSingleton::instance && Printing::instance);
+    auto* checkout = new Checkout(*AppStateSingleton::instance, *Printing::instance, engine);
+    const int toastsType = qmlTypeId("Kelvora", 1, 0, "Toasts");
+    if (auto* toasts = engine->singletonInstance<Toasts*>(toastsType))
+        connect(checkout, &Checkout::toast, toasts, &Toasts::show);
+    return checkout;
+}
+
+void Checkout::hold(qint64 place) {
+    if (!m_state.canTransact() || m_state.totalsOf(place).itemCount == 0)
+        return;
+    m_printing.jobs().printKot(place).then(this, [this](const KotOutcome& kot) {
+        if (kot.message)
+            emit toast(QStringLiteral("Order saved · KOT: ") + *kot.message, 4);
+        else if (kot.printed)
+            emit toast(QStringLiteral("Order saved · KOT printed"), 4);
+        else
+            emit toast(QStringLiteral("Order saved"), 4);
+    });
+}
+
+namespace {
+// The two prints of a payment answer in any order; the toast waits for both.
+struct PaymentPrints {
+    std::optional<KotOutcome> kot;
+    std::optional<PrintResult> bill;
+
+    bool done() const { return kot && bill; }
+    QString text() const {
+        QStringList parts;
+        if (kot->message)
+            parts << QStringLiteral("KOT: ") + *kot->message;
+        else if (kot->printed)
+            parts << QStringLiteral("KOT printed");
+        if (!*bill)
+            parts << QStringLiteral("Bill printed");
+        else if (**bill == QLatin1String("No printer set up"))
+            parts << QStringLiteral("No printer set up (More > Printers)");
+        else
+            parts << **bill;
+        return parts.join(QStringLiteral(" · "));
+    }
+    int seconds() const { return *bill ? 8 : 3; }
+};
+} // namespace
+
+bool Checkout::pay(qint64 place, const QString& mode) {
+    if (!m_state.canTransact() || m_state.totalsOf(place).itemCount == 0)
+        return false;
+    // The ticket is built from the order as it stands, before paying clears it.
+    QFuture<KotOutcome> kot = m_printing.jobs().printKot(place, QString(), false);
+    BillRecord bill;
+    try {
+        bill = m_state.pay(place, mode);
+    } catch (const std::exception& e) {
+        emit toast(QStringLiteral("Payment not saved: %1").arg(QString::fromUtf8(e.what())), 8);
+        return false;
+    }
+    m_lastBill = bill;
+    auto prints = std::make_shared<PaymentPrints>();
+    auto report = [this, prints] {
+        if (prints->done())
+            emit toast(prints->text(), prints->seconds());
+    };
+    kot.then(this, [prints, report](const KotOutcome& outcome) {
+        prints->kot = outcome;
+        report();
+    });
+    m_printing.jobs().printBill(bill).then(this, [prints, report](const PrintResult& result) {
+        prints->bill = result;
+        report();
+    });
+    return true;
+}
+
+void Checkout::showLastBill(ReceiptController* receipt) const {
+    if (receipt && m_lastBill)
+        receipt->setBill(*m_lastBill);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/controllers/printing.h"
+#include "ui/controllers/receiptcontroller.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+// Holding and paying an order, with their printing. It lives as long as the program, so the
+// toast of a print that finishes after the order screen has closed is still shown.
+class Checkout : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    Checkout(AppState& state, Printing& printing, QObject* parent = nullptr);
+    static Checkout* create(QQmlEngine* engine, QJSEngine*);
+
+    // Sends the lines not yet with the kitchen, recording them; the toast follows the print.
+    Q_INVOKABLE void hold(qint64 place);
+    // Starts the kitchen ticket of the unsent lines (nothing recorded), stores the bill, then
+    // starts its print. False when nothing was paid (a store failure leaves the order open and
+    // its reason is toasted). One toast reports both prints once both have answered.
+    Q_INVOKABLE bool pay(qint64 place, const QString& mode);
+    // Puts the bill paid last on a receipt view.
+    Q_INVOKABLE void showLastBill(ReceiptController* receipt) const;
+
+signals:
+    void toast(const QString& text, int seconds);
+
+private:
+    AppState& m_state;
+    Printing& m_printing;
+    std::optional<BillRecord> m_lastBill;
+};

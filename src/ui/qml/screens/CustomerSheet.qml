@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kelvora
+
+// The customer of the order: phone (a known number fills the name), name, suggestions from
+// the directory, the delivery app's order id and the regular-customer mark.
+BottomSheet {
+    id: sheet
+    property alias editor: editor
+    aboveKeyboard: true
+
+    CustomerEditor { id: editor; state: AppState }
+
+    function openFor(place) {
+        editor.place = place
+        editor.load()
+        open()
+    }
+
+    Text {
+        text: editor.title
+        color: Theme.ink
+        font.family: Theme.fontFamily
+        font.pixelSize: 20
+        font.bold: true
+    }
+    FieldLabel { text: "Phone number" }
+    AppField {
+        objectName: "phoneField"
+        width: parent.width
+        text: editor.phone
+        inputMethodHints: Qt.ImhDialableCharactersOnly
+        onTextEdited: editor.phone = text
+    }
+    FieldLabel { text: "Name" }
+    AppField {
+        objectName: "nameField"
+        width: parent.width
+        text: editor.name
+        onTextEdited: editor.name = text
+    }
+    Repeater {
+        model: editor.suggestions
+        delegate: Rectangle {
+            required property var modelData
+            required property int index
+            width: sheet.availableWidth
+            height: 48
+            radius: 12
+            color: pick.pressed ? Theme.tint : Theme.page
+            Row {
+                x: 12
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                Icon { width: 20; height: 20; name: "person"; color: Theme.muted; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: modelData.name; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: modelData.phone; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+            }
+            MouseArea { id: pick; anchors.fill: parent; onClicked: editor.choose(index) }
+        }
+    }
+    FieldLabel { visible: editor.refLabel.length > 0; text: editor.refLabel }
+    AppField {
+        objectName: "refField"
+        visible: editor.refLabel.length > 0
+        width: parent.width
+        text: editor.orderRef
+        onTextEdited: editor.orderRef = text
+    }
+    CheckBox {
+        text: "Save as regular customer"
+        checked: editor.regular
+        font.family: Theme.fontFamily
+        font.pixelSize: 15
+        onToggled: editor.regular = checked
+    }
+    AccentButton {
+        objectName: "saveCustomer"
+        width: parent.width
+        text: "Save"
+        onClicked: { editor.save(); sheet.close() }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kelvora
+
+// The order's discount: a percentage or rupees. An unusable number leaves the dialog open.
+AppDialog {
+    id: dialog
+    property alias editor: editor
+    title: "Discount"
+    width: 380
+
+    DiscountEditor { id: editor; state: AppState }
+
+    function openFor(place) {
+        editor.place = place
+        editor.reset()
+        open()
+        field.forceActiveFocus()
+    }
+    function apply() {
+        if (editor.apply())
+            close()
+    }
+
+    TwoWaySwitch {
+        first: "Percent %"
+        second: "Amount ₹"
+        secondChosen: !editor.percent
+        onChosen: (second) => editor.percent = !second
+    }
+    FieldLabel { text: editor.fieldLabel }
+    AppField {
+        id: field
+        objectName: "discountField"
+        width: parent.width
+        text: editor.text
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        onTextEdited: editor.text = text
+        onAccepted: dialog.apply()
+    }
+    Item {
+        width: parent.width
+        height: 48
+        OutlineButton {
+            visible: editor.hasDiscount
+            width: 96
+            text: "Remove"
+            contentItem: Text { text: "Remove"; color: Theme.red; font.family: Theme.fontFamily; font.pixelSize: 15; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            onClicked: { editor.remove(); dialog.close() }
+        }
+        DialogButtons {
+            anchors.right: parent.right
+            width: 220
+            acceptText: "Apply"
+            onCancelClicked: dialog.close()
+            onAcceptClicked: dialog.apply()
+        }
+    }
+}

@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kelvora
+
+// Move a table's order to another table, or merge it into a running one.
+AppDialog {
+    id: dialog
+    property alias choices: choices
+    signal moved(string message)
+    title: choices.title
+    width: 460
+
+    MoveChoices { id: choices; state: AppState }
+
+    function openFor(place) {
+        choices.place = place
+        open()
+    }
+
+    Flow {
+        width: parent.width
+        spacing: 8
+        Repeater {
+            model: choices.tables
+            delegate: Rectangle {
+                required property var modelData
+                objectName: "move" + modelData.table
+                width: label.implicitWidth + 24; height: 38; radius: 19
+                color: modelData.running ? Theme.tint : Theme.white
+                border.color: modelData.running ? Theme.peach : Theme.line
+                Text {
+                    id: label
+                    anchors.centerIn: parent
+                    text: modelData.text
+                    color: Theme.ink
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.bold: modelData.running
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: {
+                        const table = modelData.table
+                        dialog.close()
+                        dialog.moved(choices.moveTo(table))
+                    }
+                }
+            }
+        }
+    }
+    OutlineButton {
+        anchors.right: parent.right
+        width: 104
+        text: "Cancel"
+        onClicked: dialog.close()
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Kelvora
+
+// The choices of one dish: full or half, and its add-ons; "Add" shows the price of the choice.
+AppDialog {
+    id: dialog
+    property alias options: options
+    title: options.title
+    width: 400
+
+    ItemOptions { id: options; state: AppState }
+
+    function openFor(place, itemId) {
+        options.place = place
+        options.itemId = itemId
+        open()
+    }
+
+    TwoWaySwitch {
+        visible: options.hasHalf
+        first: options.fullText
+        second: options.halfText
+        secondChosen: options.half
+        onChosen: (second) => options.half = second
+    }
+    Repeater {
+        model: options.addons
+        delegate: CheckBox {
+            required property var modelData
+            required property int index
+            width: parent.width
+            checked: modelData.checked
+            text: modelData.name
+            font.family: Theme.fontFamily
+            font.pixelSize: 15
+            onToggled: options.toggle(index)
+            contentItem: Item {
+                implicitHeight: 28
+                Text {
+                    x: 36
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.name
+                    color: Theme.ink
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 15
+                }
+                Text {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: modelData.price
+                    color: Theme.muted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                }
+            }
+        }
+    }
+    DialogButtons {
+        width: parent.width
+        acceptText: options.addText
+        onCancelClicked: dialog.close()
+        onAcceptClicked: { options.add(); dialog.close() }
+    }
+}
