@@ -3,13 +3,14 @@ import QtQuick.Controls.Basic
 import Kelvora
 
 // Desktop: side panel, top bar with the search pill, and the keyboard shortcuts.
-Rectangle {
+FocusScope {
     id: root
     property ShellController controller
     signal openGoTo()
     signal openHelp()
-    color: Theme.page
     focus: true
+
+    Rectangle { anchors.fill: parent; color: Theme.page }
 
     Shortcut { sequence: "F1"; onActivated: root.openHelp() }
     Shortcut { sequence: "Ctrl+L"; onActivated: root.controller.lock() }
@@ -184,6 +185,7 @@ Rectangle {
             isError: root.controller.statusIsError
         }
         TabContent {
+            focus: true
             anchors.top: banner.bottom
             anchors.bottom: parent.bottom
             width: root.controller.currentTab === "More" ? Math.min(parent.width, 760) : Math.min(parent.width, 1280)

@@ -2,8 +2,9 @@ import QtQuick
 import Kelvora
 
 // The frame every signed-in person works in: setup, the PIN lock, or the role's tabs in the
-// desktop or phone layout.
-Item {
+// desktop or phone layout. A focus scope, so that the keys come back to the tab's screen when a
+// screen opened over the shell closes.
+FocusScope {
     id: shell
     property alias controller: shellController
     signal openPlace(int place)
@@ -17,6 +18,7 @@ Item {
     Loader {
         id: view
         anchors.fill: parent
+        focus: true
         readonly property string page: shellController.view === "setup" ? "SetupScreen.qml"
                                       : shellController.view === "login" ? "LoginScreen.qml"
                                       : Theme.isDesktop(shell.width) ? "DesktopShell.qml" : "PhoneShell.qml"

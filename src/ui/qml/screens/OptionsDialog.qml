@@ -29,6 +29,7 @@ AppDialog {
         delegate: CheckBox {
             required property var modelData
             required property int index
+            objectName: "addon" + index
             width: parent.width
             checked: modelData.checked
             text: modelData.name

@@ -18,6 +18,8 @@ Rectangle {
     OrderController { id: order; objectName: "orderController"; state: AppState; place: screen.place }
 
     Component.onCompleted: if (desktop) search.forceActiveFocus()
+    // A sheet still open when the screen goes closes on its own; the screen must not answer.
+    Component.onDestruction: layers.forEach((l) => { if (l.item && l !== receiptLayer) l.item.closed.disconnect(screen.refocus) })
     Keys.onPressed: (event) => screen.keyPressed(event)
 
     // Dialogs and sheets are separate layers: while one is open the screen's keys rest.
@@ -27,9 +29,43 @@ Rectangle {
     }
     // Layers are made the first time they are needed.
     function openLayer(loader) {
-        if (!loader.item)
-            loader.setSource(loader.url, loader.initial)
-        return loader.item
+        if (loader.item)
+            return loader.item
+        loader.setSource(loader.url, loader.initial)
+        const item = loader.item
+        if (loader === receiptLayer) {
+            // After the receipt the order is done: the screen closes.
+            item.closed.connect(screen.closed)
+            return item
+        }
+        // When a layer closes, the keys come back to the screen.
+        item.closed.connect(screen.refocus)
+        if (loader === moveLayer)
+            item.moved.connect(screen.moved)
+        else if (loader === cancelLayer)
+            item.done.connect(screen.cancelled)
+        else if (loader === cartLayer) {
+            item.minus.connect(screen.minus)
+            item.discount.connect(screen.openDiscount)
+        }
+        return item
+    }
+    function moved(message) {
+        if (message.length > 0) {
+            Toasts.show(message, 4)
+            closed()
+        }
+    }
+    function cancelled(message) {
+        if (message.length > 0)
+            Toasts.show(message, 2)
+    }
+    function openDiscount() { openLayer(discountLayer).openFor(place) }
+    function refocus() {
+        if (desktop)
+            search.forceActiveFocus()
+        else
+            screen.forceActiveFocus()
     }
 
     function keyPressed(event) {
@@ -54,7 +90,7 @@ Rectangle {
         else if (action === "move") screen.openLayer(moveLayer).openFor(place)
         else if (action === "hold") hold()
         else if (action === "customer") openCustomer()
-        else if (action === "discount") screen.openLayer(discountLayer).openFor(place)
+        else if (action === "discount") openDiscount()
         else if (action === "search") search.forceActiveFocus()
         else if (action === "back") closed()
     }
@@ -305,7 +341,7 @@ Rectangle {
             height: parent.height
             order: order
             onMinus: (key) => screen.minus(key)
-            onDiscount: screen.openLayer(discountLayer).openFor(screen.place)
+            onDiscount: screen.openDiscount()
             onHold: screen.hold()
             onPay: (mode) => screen.pay(mode)
         }
@@ -372,38 +408,9 @@ Rectangle {
     Loader { id: optionsLayer; property url url: "OptionsDialog.qml"; property var initial: ({}) }
     Loader { id: discountLayer; property url url: "DiscountDialog.qml"; property var initial: ({}) }
     Loader { id: customerLayer; property url url: "CustomerSheet.qml"; property var initial: ({}) }
-    Loader {
-        id: moveLayer
-        property url url: "MoveDialog.qml"
-        property var initial: ({})
-        onLoaded: item.moved.connect((message) => {
-            if (message.length > 0) {
-                Toasts.show(message, 4)
-                screen.closed()
-            }
-        })
-    }
-    Loader {
-        id: cancelLayer
-        property url url: "CancelSentDialog.qml"
-        property var initial: ({})
-        onLoaded: item.done.connect((message) => { if (message.length > 0) Toasts.show(message, 2) })
-    }
+    Loader { id: moveLayer; property url url: "MoveDialog.qml"; property var initial: ({}) }
+    Loader { id: cancelLayer; property url url: "CancelSentDialog.qml"; property var initial: ({}) }
     Loader { id: helpLayer; property url url: "OrderHelp.qml"; property var initial: ({}) }
-    Loader {
-        id: cartLayer
-        property url url: "CartSheet.qml"
-        property var initial: ({ order: order })
-        onLoaded: {
-            item.minus.connect((key) => screen.minus(key))
-            item.discount.connect(() => screen.openLayer(discountLayer).openFor(screen.place))
-        }
-    }
-    Loader {
-        id: receiptLayer
-        property url url: "ReceiptSheet.qml"
-        property var initial: ({})
-        // After the receipt the order is done: the screen closes.
-        onLoaded: item.closed.connect(() => screen.closed())
-    }
+    Loader { id: cartLayer; property url url: "CartSheet.qml"; property var initial: ({ order: order }) }
+    Loader { id: receiptLayer; property url url: "ReceiptSheet.qml"; property var initial: ({}) }
 }

@@ -1,0 +1,243 @@
+#include "printing/nospooler.h"
+#include "support/testprinter.h"
+#include "support/teststore.h"
+#include "ui/appstatesingleton.h"
+#include "ui/controllers/printing.h"
+#include "ui/controllers/toasts.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
+
+namespace {
+constexpr qint64 tea = 1000, burger = 3000, naan = 7000;
+
+// The real window at the counter, on a real store, with the kitchen and bill printers as two
+// listeners on 127.0.0.1. The cashier is signed in, so the window opens on the tables.
+struct Counter {
+    Counter() : state(*store.db, store.clock), printing(state, printers) {
+        state.load();
+        state.addStaff("Ravi", Role::Cashier, "3333");
+        MenuItem b = *state.menuItem(3);
+        b.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
+        state.saveItem(b, false);
+        state.setSetting("bill_host", "127.0.0.1");
+        state.setSetting("bill_port", QString::number(billPrinter.port()));
+        state.setSetting("kot_host", "127.0.0.1");
+        state.setSetting("kot_port", QString::number(kotPrinter.port()));
+        state.login("3333");
+        AppStateSingleton::instance = &state;
+        Printing::instance = &printing;
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& w) {
+            for (const QQmlError& e : w)
+                problems << e.toString();
+        });
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        toasts = engine.singletonInstance<Toasts*>(qmlTypeId("Kelvora", 1, 0, "Toasts"));
+    }
+    ~Counter() { Printing::instance = nullptr; }
+    bool ready() {
+        if (!window || !toasts)
+            return false;
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window);
+    }
+    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) {
+        if (!from)
+            from = window->contentItem();
+        if (from->objectName() == name && from->isVisible())
+            return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = find(name, child))
+                return found;
+        return nullptr;
+    }
+    void click(const QString& name) {
+        QQuickItem* item = find(name);
+        QVERIFY2(item, qPrintable(name));
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+        QTest::qWait(20);
+    }
+    void keys(const QString& text) {
+        for (QChar ch : text)
+            QTest::keyClick(window, ch.toLatin1());
+    }
+    void key(Qt::Key k) {
+        QTest::keyClick(window, k);
+        QTest::qWait(20);
+    }
+    void openTable(int n) {
+        keys(QString::number(n));
+        key(Qt::Key_Return);
+    }
+    // Writes the window as a PNG into KELVORA_SHOTS, when set, for looking at the screens.
+    void shot(const QString& name) {
+        const QString folder = qEnvironmentVariable("KELVORA_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(350); // entrance animations
+        QDir().mkpath(folder);
+        window->grabWindow().save(
+            QStringLiteral("%1/order-%2-%3.png").arg(folder, name).arg(window->width()));
+    }
+    qint64 bills() {
+        return store.db->rows("SELECT COUNT(*) AS n FROM bills")[0]["n"].toLongLong();
+    }
+
+    TestStore store;
+    AppState state;
+    TestPrinter billPrinter;
+    TestPrinter kotPrinter;
+    Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(),
+                      std::chrono::milliseconds(3000)};
+    Printing printing;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    Toasts* toasts = nullptr;
+    QStringList problems;
+};
+} // namespace
+
+class TestOrderCounter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void takeAndSettleAnOrderFromTheKeyboard() {
+        Counter c;
+        QVERIFY2(c.ready(), qPrintable(c.problems.join('\n')));
+        QSignalSpy toasts(c.toasts, &Toasts::shown);
+
+        c.openTable(4);
+        QTRY_VERIFY(c.find("orderScreen"));
+        c.keys("naa");
+        c.key(Qt::Key_Return);
+        QCOMPARE(c.state.cartOf(4).value(naan), 1);
+        QCOMPARE(c.find("search")->property("text").toString(), "");
+
+        c.keys("burger");
+        c.key(Qt::Key_Return); // it has add-ons: its dialog opens and the search is cleared
+        QTRY_VERIFY(c.find("addon0"));
+        QCOMPARE(c.find("search")->property("text").toString(), "");
+        c.click("addon0");
+        QCOMPARE(c.find("accept")->property("text").toString(), "Add ₹100");
+        c.click("accept");
+        QCOMPARE(c.state.cartOf(4).value(burger + 10), 1);
+
+        c.key(Qt::Key_F8); // hold: the kitchen gets its ticket and the screen closes
+        QTRY_VERIFY(!c.find("orderScreen"));
+        QTRY_COMPARE(c.kotPrinter.jobs.size(), 1);
+        QVERIFY(c.kotPrinter.jobs[0].contains("Butter Naan"));
+        QVERIFY(c.kotPrinter.jobs[0].contains("Veg Burger + Cheese"));
+        QTRY_COMPARE(toasts.count(), 1);
+        QCOMPARE(toasts[0][0].toString(), "Order saved · KOT printed");
+        QCOMPARE(c.state.stateOf(4), "cooking");
+
+        c.openTable(4);
+        QTRY_VERIFY(c.find("orderScreen"));
+        c.key(Qt::Key_F2);
+        QCOMPARE(c.bills(), 1);
+        const BillRecord bill = BillRecord::fromMap(c.store.db->rows("SELECT * FROM bills")[0]);
+        QCOMPARE(bill.tableId, 4);
+        QCOMPARE(bill.mode, "Cash");
+        QCOMPARE(bill.totals.itemCount, 2);
+        QCOMPARE(c.state.statusOf(4), "free");
+        QTRY_VERIFY(c.find("nextOrder")); // the receipt
+        QTRY_COMPARE(c.billPrinter.jobs.size(), 1);
+        QVERIFY(c.billPrinter.jobs[0].contains(bill.number.toUtf8()));
+        QTRY_COMPARE(toasts.count(), 2);
+        QCOMPARE(toasts[1][0].toString(), "Bill printed"); // the kitchen had everything already
+        QCOMPARE(c.kotPrinter.jobs.size(), 1);
+
+        c.click("nextOrder"); // the receipt closes, and the order screen with it
+        QTRY_VERIFY(!c.find("orderScreen"));
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
+    }
+
+    // Every layer of the screen opens without a warning, in both layouts.
+    void everyLayerOpensCleanly() {
+        for (int width : {1280, 400}) {
+            Counter c;
+            QVERIFY(c.ready());
+            c.window->resize(width, width > 900 ? 800 : 860);
+            c.state.login("3333");
+            c.state.addStaff("Priya", Role::Manager, "2222");
+            c.state.login("2222");
+            c.state.change(3, tea, 2);
+            c.state.change(3, burger + 11, 1);
+            c.state._recordKot(3, c.state.cartOf(3), 1);
+            QVERIFY(!c.state.saveCustomer("Meera", "9123400003"));
+            QMetaObject::invokeMethod(c.window, "openPlace", Q_ARG(QVariant, 3));
+            QTRY_VERIFY(c.find("orderScreen"));
+            QQuickItem* screen = c.find("orderScreen");
+            c.shot("screen");
+            const QList<std::pair<QString, QString>> layers = {
+                {"options", "screen.openLayer(optionsLayer).openFor(3, 3)"},
+                {"discount", "screen.openDiscount()"},
+                {"customer", "screen.openCustomer()"},
+                {"move", "screen.openLayer(moveLayer).openFor(3)"},
+                {"cancel", "screen.minus(1000)"},
+                {"help", "screen.openLayer(helpLayer).open()"},
+                {"cart", "screen.openLayer(cartLayer).open()"},
+            };
+            for (const auto& [name, call] : layers) {
+                QQmlExpression open(qmlContext(screen), screen, call);
+                open.evaluate();
+                QVERIFY2(!open.hasError(), qPrintable(open.error().toString()));
+                QTRY_VERIFY(
+                    QQmlExpression(qmlContext(screen), screen, "layerOpen()").evaluate().toBool());
+                c.shot(name);
+                QQmlExpression close(qmlContext(screen), screen,
+                                     "layers.forEach((l) => { if (l.item) l.item.close() })");
+                close.evaluate();
+                QTest::qWait(250);
+            }
+            QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
+        }
+    }
+
+    void escapeClearsTheSearchThenCloses() {
+        Counter c;
+        QVERIFY(c.ready());
+        c.openTable(5);
+        QTRY_VERIFY(c.find("orderScreen"));
+        c.keys("tea");
+        c.key(Qt::Key_Down); // one result: it stays highlighted
+        c.key(Qt::Key_Escape);
+        QCOMPARE(c.find("search")->property("text").toString(), "");
+        QVERIFY(c.find("orderScreen"));
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.find("orderScreen"));
+        QVERIFY(c.state.cartOf(5).empty());
+    }
+
+    void deliveryWithoutNameOpensTheCustomerSheet() {
+        Counter c;
+        QVERIFY(c.ready());
+        QSignalSpy toasts(c.toasts, &Toasts::shown);
+        QMetaObject::invokeMethod(c.window, "openPlace", Q_ARG(QVariant, 2001));
+        QTRY_VERIFY(c.find("orderScreen"));
+        c.state.change(2001, tea, 1);
+        c.state.customerOf(2001).phone = "9876500001";
+        c.key(Qt::Key_F2);
+        QCOMPARE(c.bills(), 0);
+        QTRY_VERIFY(c.find("phoneField"));
+        QCOMPARE(c.find("phoneField")->property("text").toString(), "9876500001");
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts[0][0].toString(), "Home delivery needs customer name and phone");
+        QCOMPARE(toasts[0][1].toInt(), 2000);
+        c.key(Qt::Key_F3); // the sheet is a layer of its own: the screen's keys rest
+        QCOMPARE(c.bills(), 0);
+    }
+};
+
+QTEST_MAIN(TestOrderCounter)
+#include "tst_ordercounter.moc"
