@@ -89,6 +89,12 @@ struct Counter {
         window->grabWindow().save(
             QStringLiteral("%1/order-%2-%3.png").arg(folder, name).arg(window->width()));
     }
+    // Whether one of the order screen's dialogs or sheets is open.
+    bool layerOpen() {
+        QQuickItem* screen = find("orderScreen");
+        return screen &&
+               QQmlExpression(qmlContext(screen), screen, "layerOpen()").evaluate().toBool();
+    }
     qint64 bills() {
         return store.db->rows("SELECT COUNT(*) AS n FROM bills")[0]["n"].toLongLong();
     }
@@ -209,6 +215,11 @@ private slots:
         QVERIFY(c.ready());
         c.openTable(5);
         QTRY_VERIFY(c.find("orderScreen"));
+        c.key(Qt::Key_F1); // the order screen's own help, not the shell's
+        QTRY_VERIFY(c.layerOpen());
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.layerOpen());
+        QVERIFY(c.find("orderScreen"));
         c.keys("tea");
         c.key(Qt::Key_Down); // one result: it stays highlighted
         c.key(Qt::Key_Escape);

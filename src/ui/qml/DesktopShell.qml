@@ -12,13 +12,14 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: Theme.page }
 
-    Shortcut { sequence: "F1"; onActivated: root.openHelp() }
-    Shortcut { sequence: "Ctrl+L"; onActivated: root.controller.lock() }
-    Shortcut { sequence: "Ctrl+K"; onActivated: root.openGoTo() }
-    Shortcut { sequence: "Alt+1"; onActivated: root.controller.selectTabNumber(1) }
-    Shortcut { sequence: "Alt+2"; onActivated: root.controller.selectTabNumber(2) }
-    Shortcut { sequence: "Alt+3"; onActivated: root.controller.selectTabNumber(3) }
-    Shortcut { sequence: "Alt+4"; onActivated: root.controller.selectTabNumber(4) }
+    // Only while the keys are inside the shell: screens opened over it and dialogs have their own.
+    Shortcut { sequence: "F1"; enabled: root.activeFocus; onActivated: root.openHelp() }
+    Shortcut { sequence: "Ctrl+L"; enabled: root.activeFocus; onActivated: root.controller.lock() }
+    Shortcut { sequence: "Ctrl+K"; enabled: root.activeFocus; onActivated: root.openGoTo() }
+    Shortcut { sequence: "Alt+1"; enabled: root.activeFocus; onActivated: root.controller.selectTabNumber(1) }
+    Shortcut { sequence: "Alt+2"; enabled: root.activeFocus; onActivated: root.controller.selectTabNumber(2) }
+    Shortcut { sequence: "Alt+3"; enabled: root.activeFocus; onActivated: root.controller.selectTabNumber(3) }
+    Shortcut { sequence: "Alt+4"; enabled: root.activeFocus; onActivated: root.controller.selectTabNumber(4) }
 
     Rectangle {
         id: side
