@@ -131,8 +131,17 @@ Rectangle {
 
     // App bar: back, the place (and its state on a phone), the state chip, the next step, move
     // and customer.
+    StatusBanner {
+        id: banner
+        width: parent.width
+        text: order.statusText
+        isError: order.statusIsError
+    }
+    // Everything under the banner is dimmed and takes no taps while orders cannot be taken
+    // here; back still works.
     Item {
         id: bar
+        anchors.top: banner.bottom
         width: parent.width
         height: 64
         Rectangle {
@@ -177,6 +186,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
             enabled: order.canTransact
+            opacity: order.canTransact ? 1 : 0.45
             Pill {
                 visible: screen.desktop && order.hasItems
                 anchors.verticalCenter: parent.verticalCenter
@@ -205,17 +215,10 @@ Rectangle {
             }
         }
     }
-    StatusBanner {
-        id: banner
-        anchors.top: bar.bottom
-        width: parent.width
-        text: order.statusText
-        isError: order.statusIsError
-    }
 
     Item {
         id: body
-        anchors.top: banner.bottom
+        anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
         opacity: order.canTransact ? 1 : 0.45
