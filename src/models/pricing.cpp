@@ -67,6 +67,19 @@ QString lineName(const MenuItem& item, qint64 key) {
     return name;
 }
 
+const MenuItem* findMenuItem(const std::vector<MenuItem>& menu, qint64 id) {
+    // The menu is read in id order, so a binary search finds the item; a menu in any other
+    // order falls back to the scan.
+    const auto at =
+        std::lower_bound(menu.begin(), menu.end(), id,
+                         [](const MenuItem& m, qint64 wanted) { return m.id < wanted; });
+    if (at != menu.end() && at->id == id)
+        return &*at;
+    const auto item =
+        std::find_if(menu.begin(), menu.end(), [id](const MenuItem& m) { return m.id == id; });
+    return item == menu.end() ? nullptr : &*item;
+}
+
 Totals calcTotals(const Cart& cart, const std::vector<MenuItem>& menu, bool serviceCharge,
                   bool chargesGst, const std::optional<Discount>& discount) {
     double sub = 0;
@@ -74,9 +87,8 @@ Totals calcTotals(const Cart& cart, const std::vector<MenuItem>& menu, bool serv
     qint64 count = 0;
     for (const auto& [key, qty] : cart) {
         const qint64 id = cartKeyItemId(key);
-        const auto item =
-            std::find_if(menu.begin(), menu.end(), [id](const MenuItem& m) { return m.id == id; });
-        if (item == menu.end())
+        const MenuItem* item = findMenuItem(menu, id);
+        if (!item)
             continue; // deleted from the menu since it was ordered
         const double line = unitPrice(*item, key) * static_cast<double>(qty);
         sub = sub + line;

@@ -27,6 +27,8 @@ double unitPrice(const MenuItem& item, qint64 key);
 // "Veg Burger (Half) + Cheese, Egg".
 QString lineName(const MenuItem& item, qint64 key);
 
+// The item with this id, or nothing; quick on a menu in id order.
+const MenuItem* findMenuItem(const std::vector<MenuItem>& menu, qint64 id);
 // The amounts of an order. Entries whose item is no longer on the menu add nothing. Nothing is
 // rounded before the final total, and the order of the arithmetic is fixed so that amounts on a
 // half rupee always round the same way on every device and in every stored bill.

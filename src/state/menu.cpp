@@ -25,10 +25,7 @@ std::optional<QString> photoCopy(const MenuItem& item, const MenuItem* old) {
 } // namespace
 
 const MenuItem* AppState::menuItem(qint64 id) const {
-    for (const MenuItem& m : m_menu)
-        if (m.id == id)
-            return &m;
-    return nullptr;
+    return findMenuItem(m_menu, id);
 }
 
 void AppState::saveItem(const MenuItem& item, bool isNew) {

@@ -58,6 +58,25 @@ class TestPricing : public QObject {
     Q_OBJECT
 
 private slots:
+    void findMenuItemInAnyOrder() {
+        auto menuOf = [](std::initializer_list<qint64> ids) {
+            std::vector<MenuItem> menu;
+            for (qint64 id : ids) {
+                MenuItem m;
+                m.id = id;
+                m.name = QString::number(id);
+                menu.push_back(m);
+            }
+            return menu;
+        };
+        for (const auto& menu : {menuOf({1, 2, 5, 9}), menuOf({9, 1, 5, 2})}) {
+            for (qint64 id : {1, 2, 5, 9})
+                QCOMPARE(findMenuItem(menu, id)->name, QString::number(id));
+            for (qint64 id : {0, 3, 10})
+                QVERIFY(!findMenuItem(menu, id));
+        }
+    }
+
     void places_data() {
         QTest::addColumn<qint64>("place");
         QTest::addColumn<QString>("source");

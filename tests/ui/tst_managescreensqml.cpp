@@ -1,4 +1,5 @@
 #include "state/appstate.h"
+#include "support/quickdriver.h"
 #include "support/teststore.h"
 #include "ui/appstatesingleton.h"
 #include "ui/controllers/itemformcontroller.h"
@@ -143,84 +144,36 @@ struct Restaurant {
     std::unique_ptr<AppState> state;
 };
 
-struct Window {
+struct Window : QuickDriver {
     explicit Window(bool seeded = true) : r(seeded) {
         AppStateSingleton::instance = r.state.get();
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& w) {
-            for (const QQmlError& e : w)
-                problems << e.toString();
-        });
+        watch(engine);
         QQmlComponent component(&engine);
         component.setData(harness, QUrl("qrc:/qt/qml/Kelvora/ManageScreensHarness.qml"));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        owned.reset(qobject_cast<QQuickWindow*>(component.create()));
+        window = owned.get();
         if (!window)
             problems << component.errorString();
     }
     QQuickItem* open(const QString& url, const QVariantMap& properties = {}) {
         QVariant page;
-        QMetaObject::invokeMethod(window.get(), "openScreen", Q_RETURN_ARG(QVariant, page),
+        QMetaObject::invokeMethod(window, "openScreen", Q_RETURN_ARG(QVariant, page),
                                   Q_ARG(QVariant, url), Q_ARG(QVariant, properties));
         QTest::qWait(30);
         return qvariant_cast<QQuickItem*>(page);
     }
     int depth() {
         QVariant n;
-        QMetaObject::invokeMethod(window.get(), "depth", Q_RETURN_ARG(QVariant, n));
+        QMetaObject::invokeMethod(window, "depth", Q_RETURN_ARG(QVariant, n));
         return n.toInt();
     }
     void closeTop() {
-        QMetaObject::invokeMethod(window.get(), "closeTop");
+        QMetaObject::invokeMethod(window, "closeTop");
         QTest::qWait(30); // the page goes at the next turn of the event loop
-    }
-    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) {
-        if (!from)
-            from = window->contentItem();
-        if (from->objectName() == name && from->isVisible())
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(name, child))
-                return found;
-        return nullptr;
-    }
-    QPoint centre(QQuickItem* item, QPointF at = {-1, -1}) {
-        if (at.x() < 0)
-            at = QPointF(item->width() / 2, item->height() / 2);
-        return item->mapToScene(at).toPoint();
-    }
-    void click(const QString& name) {
-        QQuickItem* item = find(name);
-        QVERIFY2(item, qPrintable(name));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre(item));
-        QTest::qWait(20);
-    }
-    void keys(const QString& text) {
-        for (QChar ch : text)
-            QTest::keyClick(window.get(), ch.toLatin1());
-    }
-    void type(const QString& field, const QString& text) {
-        click(field);
-        keys(text);
-    }
-    QString text(const QString& name) {
-        QQuickItem* item = find(name);
-        return item ? item->property("text").toString() : QStringLiteral("<none>");
-    }
-    // Writes the window as a PNG into KELVORA_SHOTS, when set, for looking at the screens.
-    void shot(const QString& name) {
-        const QString folder = qEnvironmentVariable("KELVORA_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(350); // entrance animations
-        QDir().mkpath(folder);
-        window->grabWindow().save(QStringLiteral("%1/%2-%3x%4.png")
-                                      .arg(folder, name)
-                                      .arg(window->width())
-                                      .arg(window->height()));
     }
     Restaurant r;
     QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QStringList problems;
+    std::unique_ptr<QQuickWindow> owned;
 };
 
 struct Screen {
@@ -239,7 +192,7 @@ private slots:
     void everyScreenLoadsCleanly() {
         Window w;
         QVERIFY2(w.window, qPrintable(w.problems.join('\n')));
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         const qint64 paneer = w.r.state->menu().front().id;
         const Row regular = w.r.state->customerDirectory().front();
         const std::vector<Screen> screens{
@@ -321,7 +274,7 @@ private slots:
 
     void navigatorOpensTheMenuScreens() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.open("MenuManageScreen.qml");
         w.click("openCategories");
         QCOMPARE(w.depth(), 2);
@@ -340,7 +293,7 @@ private slots:
 
     void stockSwitchOnTheList() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.open("MenuManageScreen.qml");
         const qint64 naan = w.r.item("Butter Naan").id;
         w.click(QStringLiteral("stock_%1").arg(naan));
@@ -353,7 +306,7 @@ private slots:
     // Typing into the screen's fields reaches the form; a refusal shows and saves nothing.
     void itemFormTypedOnScreen() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.window->resize(1280, 1500); // the whole form without scrolling
         QQuickItem* page = w.open("ItemFormScreen.qml", {{"itemId", 0}});
         const auto before = w.r.state->menu().size();
@@ -370,7 +323,7 @@ private slots:
         QTest::qWait(200);
         w.shot("item-photo-chooser");
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
-        QTest::keyClick(w.window.get(), Qt::Key_Escape);
+        QTest::keyClick(w.window, Qt::Key_Escape);
         QTest::qWait(100);
         QVERIFY(!page->findChild<ItemFormController*>()->hasPhoto());
         w.click("addAddon");
@@ -394,7 +347,7 @@ private slots:
     // The category choice keeps showing what the form holds while the menu changes under it.
     void categoryChoiceSurvivesStateChanges() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QQuickItem* page = w.open("ItemFormScreen.qml", {{"itemId", 0}});
         auto* form = page->findChild<ItemFormController*>();
         QQuickItem* box = w.find("category");
@@ -422,19 +375,19 @@ private slots:
     void dragReorderStoresTheNewOrder() {
         QFETCH(bool, hold);
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.open("CategoriesScreen.qml");
         QQuickItem* row = w.find("category_Starters");
         QVERIFY(row);
         const QPoint start =
             w.centre(row, QPointF(hold ? row->width() / 3 : 20, row->height() / 2));
-        QTest::mousePress(w.window.get(), Qt::LeftButton, {}, start);
+        QTest::mousePress(w.window, Qt::LeftButton, {}, start);
         if (hold)
             QTest::qWait(1000);
         // Two rows down, in steps as a finger moves.
         for (int dy = 10; dy <= 150; dy += 10)
-            QTest::mouseMove(w.window.get(), start + QPoint(0, dy));
-        QTest::mouseRelease(w.window.get(), Qt::LeftButton, {}, start + QPoint(0, 150));
+            QTest::mouseMove(w.window, start + QPoint(0, dy));
+        QTest::mouseRelease(w.window, Qt::LeftButton, {}, start + QPoint(0, 150));
         QStringList stored;
         for (const MenuCategory& c : w.r.database().categories())
             stored << c.name;
@@ -447,7 +400,7 @@ private slots:
 
     void customerAddDialogRefusesAndStays() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QQuickItem* page = w.open("CustomersScreen.qml");
         QVERIFY(w.find("customer_9000000002")); // saved, no bills
         QVERIFY(w.find("customer_9000000003")); // saved, all bills voided
@@ -473,13 +426,13 @@ private slots:
 
     void categoryDeleteRefusalIsANotice() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.open("CategoriesScreen.qml");
         QQuickItem* row = w.find("category_Starters");
         QVERIFY(row);
         QQuickItem* remove = w.find("delete", row);
         QVERIFY(remove);
-        QTest::mouseClick(w.window.get(), Qt::LeftButton, {}, w.centre(remove));
+        QTest::mouseClick(w.window, Qt::LeftButton, {}, w.centre(remove));
         QTRY_COMPARE(w.text("toast"), "Move its 3 items to another category first");
         QVERIFY(w.find("category_Starters"));
         QCOMPARE(w.r.state->categoryList().size(), std::size_t(5));
@@ -490,7 +443,7 @@ private slots:
         if (!qEnvironmentVariableIsEmpty("KELVORA_SHOTS_DATA"))
             QSKIP("the demo restaurant is not empty");
         Window w(false);
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.open("MenuManageScreen.qml");
         QCOMPARE(w.text("emptyMenu"), "No items yet. Tap Add item.");
         w.shot("menu-empty");
@@ -509,7 +462,7 @@ private slots:
 
     void auditBorders() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.open("AuditScreen.qml");
         QQuickItem* newest = w.find("entry_0");   // "Bill voided"
         QQuickItem* failed = w.find("entry_1");   // "Login failed"

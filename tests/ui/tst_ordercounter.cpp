@@ -1,4 +1,5 @@
 #include "printing/nospooler.h"
+#include "support/quickdriver.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
 #include "ui/appstatesingleton.h"
@@ -21,7 +22,7 @@ constexpr qint64 tea = 1000, burger = 3000, naan = 7000;
 
 // The real window at the counter, on a real store, with the kitchen and bill printers as two
 // listeners on 127.0.0.1. The cashier is signed in, so the window opens on the tables.
-struct Counter {
+struct Counter : QuickDriver {
     Counter() : state(*store.db, store.clock), printing(state, printers) {
         state.load();
         state.addStaff("Ravi", Role::Cashier, "3333");
@@ -35,10 +36,7 @@ struct Counter {
         state.login("3333");
         AppStateSingleton::instance = &state;
         Printing::instance = &printing;
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& w) {
-            for (const QQmlError& e : w)
-                problems << e.toString();
-        });
+        watch(engine);
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
         toasts = engine.singletonInstance<Toasts*>(qmlTypeId("Kelvora", 1, 0, "Toasts"));
@@ -50,44 +48,9 @@ struct Counter {
         window->requestActivate();
         return QTest::qWaitForWindowActive(window);
     }
-    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) {
-        if (!from)
-            from = window->contentItem();
-        if (from->objectName() == name && from->isVisible())
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(name, child))
-                return found;
-        return nullptr;
-    }
-    void click(const QString& name) {
-        QQuickItem* item = find(name);
-        QVERIFY2(item, qPrintable(name));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-        QTest::qWait(20);
-    }
-    void keys(const QString& text) {
-        for (QChar ch : text)
-            QTest::keyClick(window, ch.toLatin1());
-    }
-    void key(Qt::Key k) {
-        QTest::keyClick(window, k);
-        QTest::qWait(20);
-    }
     void openTable(int n) {
         keys(QString::number(n));
         key(Qt::Key_Return);
-    }
-    // Writes the window as a PNG into KELVORA_SHOTS, when set, for looking at the screens.
-    void shot(const QString& name) {
-        const QString folder = qEnvironmentVariable("KELVORA_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(350); // entrance animations
-        QDir().mkpath(folder);
-        window->grabWindow().save(
-            QStringLiteral("%1/order-%2-%3.png").arg(folder, name).arg(window->width()));
     }
     // Whether one of the order screen's dialogs or sheets is open.
     bool layerOpen() {
@@ -107,9 +70,7 @@ struct Counter {
                       std::chrono::milliseconds(3000)};
     Printing printing;
     QQmlApplicationEngine engine;
-    QQuickWindow* window = nullptr;
     Toasts* toasts = nullptr;
-    QStringList problems;
 };
 } // namespace
 
@@ -184,7 +145,7 @@ private slots:
             QMetaObject::invokeMethod(c.window, "openPlace", Q_ARG(QVariant, 3));
             QTRY_VERIFY(c.find("orderScreen"));
             QQuickItem* screen = c.find("orderScreen");
-            c.shot("screen");
+            c.shot("order-screen");
             const QList<std::pair<QString, QString>> layers = {
                 {"options", "screen.openLayer(optionsLayer).openFor(3, 3)"},
                 {"discount", "screen.openDiscount()"},
@@ -200,7 +161,7 @@ private slots:
                 QVERIFY2(!open.hasError(), qPrintable(open.error().toString()));
                 QTRY_VERIFY(
                     QQmlExpression(qmlContext(screen), screen, "layerOpen()").evaluate().toBool());
-                c.shot(name);
+                c.shot("order-" + name);
                 QQmlExpression close(qmlContext(screen), screen,
                                      "layers.forEach((l) => { if (l.item) l.item.close() })");
                 close.evaluate();
