@@ -39,8 +39,9 @@ Menu& menu() {
 const char* const queries[] = {"pan", "12", "masala tik", "zzz"};
 } // namespace
 
-static void BM_SubstringScanFloor(benchmark::State& st) {
-    const QString q = QString::fromLatin1(queries[st.range(0)]);
+namespace {
+void substringScanFloor(benchmark::State& st, const char* query) {
+    const QString q = QString::fromLatin1(query);
     for (auto _ : st) {
         int hits = 0;
         for (const MenuItem& m : menu().state->menu())
@@ -48,18 +49,30 @@ static void BM_SubstringScanFloor(benchmark::State& st) {
         benchmark::DoNotOptimize(hits);
     }
 }
-BENCHMARK(BM_SubstringScanFloor)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-static void BM_SearchItems(benchmark::State& st) {
-    const QString q = QString::fromLatin1(queries[st.range(0)]);
-    for (auto _ : st)
-        benchmark::DoNotOptimize(menu().state->searchItems(q).size());
+void searchItems(benchmark::State& st, const char* query) {
+    const QString q = QString::fromLatin1(query);
+    std::size_t found = 0;
+    for (auto _ : st) {
+        found = menu().state->searchItems(q).size();
+        benchmark::DoNotOptimize(found);
+    }
+    st.counters["found"] = double(found);
 }
-BENCHMARK(BM_SearchItems)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    for (const char* q : queries) {
+        const std::string quoted = std::string(" \"") + q + "\"";
+        benchmark::RegisterBenchmark(("search/floor: lower-case scan" + quoted).c_str(),
+                                     substringScanFloor, q)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("search/searchItems" + quoted).c_str(), searchItems, q)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    menu(); // the menu is written and loaded before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

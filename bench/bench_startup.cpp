@@ -1,5 +1,8 @@
-// Opening the store and loading the application state, beside a bare open of the same file.
+// Opening the store and loading the application state on a file with a year of bills, beside a
+// bare open of the same file.
+#include "benchstore.h"
 #include "db/db.h"
+#include "models/datetimetext.h"
 #include "state/appstate.h"
 
 #include <benchmark/benchmark.h>
@@ -9,10 +12,11 @@
 
 namespace {
 struct Fixture {
-    Fixture() : clock(SystemClock().now()) {
-        auto db = Db::open(dir.path(), clock);
-        for (int i = 1; i <= 40; ++i)
-            db->exec("INSERT INTO carts(table_id, json) VALUES(?, '{\"1000\":2,\"3000\":1}')", {i});
+    // The evening of the file's last day, with that day's bills and open orders.
+    Fixture()
+        : dir(benchstore::root() + QStringLiteral("/startup-XXXXXX")),
+          clock(toTimePoint(benchstore::lastDay().startOfDay()) + std::chrono::hours(23)) {
+        benchstore::copyTo(benchstore::yearOfBills, dir.path());
     }
     QTemporaryDir dir;
     ManualClock clock;
@@ -30,7 +34,7 @@ static void BM_BareOpen(benchmark::State& st) {
         benchmark::DoNotOptimize(db.execAndGet("PRAGMA user_version").getInt());
     }
 }
-BENCHMARK(BM_BareOpen);
+BENCHMARK(BM_BareOpen)->Name("open/floor: bare open")->Unit(benchmark::kMicrosecond);
 
 static void BM_OpenAndLoad(benchmark::State& st) {
     for (auto _ : st) {
@@ -40,11 +44,12 @@ static void BM_OpenAndLoad(benchmark::State& st) {
         benchmark::DoNotOptimize(state.carts().size());
     }
 }
-BENCHMARK(BM_OpenAndLoad);
+BENCHMARK(BM_OpenAndLoad)->Name("open/open and load")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    fixture(); // the store is copied before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

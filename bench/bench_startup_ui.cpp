@@ -1,10 +1,14 @@
 // Start-up to the first frame of the PIN screen, and resident memory then, on a file with a year
 // of bills; beside the same two figures for a bare Qt Quick window with one text, in the same
-// run. Each figure is the median of several fresh processes.
-//   bench_startup_ui [runs]
+// run. Each figure is the median of several fresh processes, started alternately.
+//   bench_startup_ui [runs] [--json FILE] [--frame FILE]
+// --json writes the figures for scripts/bench.sh; --frame saves the application's first frame,
+// to see that it is the PIN screen.
+#include "benchstore.h"
 #include "db/db.h"
 #include "state/appstate.h"
 #include "ui/appstatesingleton.h"
+#include "ui/controllers/printing.h"
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +22,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtQml/qqmlextensionplugin.h>
+#include <sys/resource.h>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
@@ -26,6 +31,15 @@ long long nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
+}
+
+// Processor time of the whole process so far, all threads, in milliseconds: what the start
+// cost the machine, apart from waiting for it on a busy one.
+double cpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 +
+           (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 long residentKb() {
@@ -43,23 +57,31 @@ int reportFirstFrame(QGuiApplication& app, QQmlApplicationEngine& engine, long l
     if (engine.rootObjects().isEmpty())
         return 1;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [startedNs] {
-        std::printf("%.1f %ld\n", (nowNs() - startedNs) / 1e6, residentKb());
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [startedNs, window] {
+        std::printf("%.1f %ld %.1f\n", (nowNs() - startedNs) / 1e6, residentKb(), cpuMs());
         std::fflush(stdout);
+        const QString frame = qEnvironmentVariable("KELVORA_BENCH_FRAME");
+        if (!frame.isEmpty())
+            window->grabWindow().save(frame);
         QCoreApplication::exit(0);
     });
     return QGuiApplication::exec();
 }
 
+// The start of main() in src/app, on the given data folder.
 int childApp(int argc, char** argv) {
     const long long started = std::atoll(argv[2]);
     QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("kelvora"));
     SystemClock clock;
     auto db = Db::open(QString::fromLocal8Bit(argv[3]), clock);
     AppState state(*db, clock);
     state.load();
     state.startBackground();
     AppStateSingleton::instance = &state;
+    const Printers printers;
+    Printing printing(state, printers);
+    Printing::instance = &printing;
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
     return reportFirstFrame(app, engine, started);
@@ -77,24 +99,39 @@ int childBare(int argc, char** argv) {
 struct Figure {
     double ms;
     long kb;
+    double cpuMs;
 };
 
-Figure runChild(const QString& mode, const QString& folder) {
+Figure runChild(const QString& mode, const QString& folder, const QString& frame = QString()) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    if (!frame.isEmpty())
+        env.insert(QStringLiteral("KELVORA_BENCH_FRAME"), frame);
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {mode, QString::number(nowNs()), folder});
     if (!child.waitForFinished(60000))
-        return {-1, -1};
+        return {-1, -1, -1};
     const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
-    return {parts.value(0).toDouble(), parts.value(1).toLong()};
+    if (child.exitCode() != 0 || parts.size() != 3) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(mode),
+                     child.readAllStandardError().constData());
+        return {-1, -1, -1};
+    }
+    return {parts.value(0).toDouble(), parts.value(1).toLong(), parts.value(2).toDouble()};
 }
 
-Figure median(std::vector<Figure> v) {
-    std::sort(v.begin(), v.end(), [](const Figure& a, const Figure& b) { return a.ms < b.ms; });
-    return v[v.size() / 2];
+// Each figure its own median.
+Figure median(const std::vector<Figure>& runs) {
+    auto of = [&runs](auto member) {
+        std::vector<double> v;
+        for (const Figure& f : runs)
+            v.push_back(static_cast<double>(f.*member));
+        std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    return {of(&Figure::ms), static_cast<long>(of(&Figure::kb)), of(&Figure::cpuMs)};
 }
 } // namespace
 
@@ -105,27 +142,53 @@ int main(int argc, char** argv) {
         return childBare(argc, argv);
 
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("kelvora"));
-    std::printf("Writing a year of bills (about 110,000)...\n");
-    std::fflush(stdout);
-    if (QProcess::execute(QStringLiteral(KELVORA_DEMO_DATA),
-                          {folder, QStringLiteral("--days"), QStringLiteral("365"),
-                           QStringLiteral("--per-day"), QStringLiteral("300")}) != 0) {
-        std::fprintf(stderr, "could not write the demo data\n");
-        return 1;
+    int runs = 5;
+    QString json, frame;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--json") && i + 1 < argc)
+            json = QString::fromLocal8Bit(argv[++i]);
+        else if (!std::strcmp(argv[i], "--frame") && i + 1 < argc)
+            frame = QString::fromLocal8Bit(argv[++i]);
+        else
+            runs = std::max(1, std::atoi(argv[i]));
     }
+    // A copy, as the application may write to its file.
+    QTemporaryDir dir(benchstore::root() + QStringLiteral("/startup-ui-XXXXXX"));
+    const QString folder = dir.filePath(QStringLiteral("kelvora"));
+    benchstore::copyTo(benchstore::yearOfBills, folder);
+
+    // One unmeasured start of each fills the page cache, as on a counter started before.
+    runChild(QStringLiteral("--child-bare"), folder);
+    runChild(QStringLiteral("--child-app"), folder, frame);
     std::vector<Figure> appRuns, bareRuns;
     for (int i = 0; i < runs; ++i) {
         bareRuns.push_back(runChild(QStringLiteral("--child-bare"), folder));
         appRuns.push_back(runChild(QStringLiteral("--child-app"), folder));
+        if (bareRuns.back().ms < 0 || appRuns.back().ms < 0)
+            return 1;
     }
     const Figure a = median(appRuns), b = median(bareRuns);
-    std::printf("\n%-38s %10s %10s\n", "first frame (median of runs)", "ms", "RSS MB");
-    std::printf("%-38s %10.1f %10.1f\n", "bare Qt Quick window (floor)", b.ms, b.kb / 1024.0);
-    std::printf("%-38s %10.1f %10.1f\n", "PIN screen, a year of bills", a.ms, a.kb / 1024.0);
-    std::printf("ratio to floor: %.2f (target at most 1.5); memory target under 120 MB\n",
-                a.ms / b.ms);
+    std::printf("%-30s %10s %10s %10s\n", "first frame (median of runs)", "ms", "CPU ms", "RSS MB");
+    std::printf("%-30s %10.1f %10.1f %10.1f\n", "bare Qt Quick window (floor)", b.ms, b.cpuMs,
+                b.kb / 1024.0);
+    std::printf("%-30s %10.1f %10.1f %10.1f\n", "PIN screen, a year of bills", a.ms, a.cpuMs,
+                a.kb / 1024.0);
+    std::printf("ratio to floor: %.2f (CPU %.2f; target at most 1.5); memory target under 120 MB\n",
+                a.ms / b.ms, a.cpuMs / b.cpuMs);
+    if (!json.isEmpty()) {
+        QFile out(json);
+        if (!out.open(QIODevice::WriteOnly))
+            return 1;
+        auto figure = [](const Figure& f) {
+            return QStringLiteral("{\"ms\": %1, \"cpu_ms\": %2, \"rss_mb\": %3}")
+                .arg(f.ms)
+                .arg(f.cpuMs)
+                .arg(f.kb / 1024.0);
+        };
+        out.write(QStringLiteral("{\"runs\": %1,\n \"app\": %2,\n \"bare\": %3}\n")
+                      .arg(runs)
+                      .arg(figure(a), figure(b))
+                      .toUtf8());
+    }
     return 0;
 }

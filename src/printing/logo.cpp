@@ -1,6 +1,7 @@
 #include "printing/logo.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <QRgba64>
 #include <vector>
@@ -15,52 +16,96 @@ double greyOf(double r, double g, double b, double alpha) {
     return 255 - (255 - 255 * lum) * alpha;
 }
 
-// Grey 0 (black) to 255 (white) per pixel, row by row. Channels are read at the picture's own
-// depth, so a 16-bit PNG is not cut to 8 bits before its grey is taken.
-std::vector<double> greyValues(QImage image) {
-    std::vector<double> grey;
-    grey.reserve(static_cast<std::size_t>(image.width()) *
-                 static_cast<std::size_t>(image.height()));
-    const bool deep = image.depth() > 32 || image.format() == QImage::Format_Grayscale16;
-    image.convertTo(deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
-    for (int y = 0; y < image.height(); ++y) {
-        if (deep) {
-            const auto* px = reinterpret_cast<const QRgba64*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-                grey.push_back(greyOf(px[x].red() / 65535.0, px[x].green() / 65535.0,
-                                      px[x].blue() / 65535.0, px[x].alpha() / 65535.0));
-        } else {
-            const uchar* px = image.constScanLine(y);
-            for (int x = 0; x < image.width(); ++x, px += 4)
-                grey.push_back(greyOf(px[0] / 255.0, px[1] / 255.0, px[2] / 255.0, px[3] / 255.0));
-        }
-    }
-    return grey;
+// The quotients c / 255.0 for every 8-bit channel value, looked up rather than divided: four
+// divisions for each pixel of every bill's logo were the larger part of its cost. Same values.
+const std::array<double, 256>& eightBitUnits() {
+    static const std::array<double, 256> units = [] {
+        std::array<double, 256> u{};
+        for (std::size_t c = 0; c < u.size(); ++c)
+            u[c] = static_cast<double>(c) / 255.0;
+        return u;
+    }();
+    return units;
 }
+
+// Grey 0 (black) to 255 (white) per pixel, one row at a time, so that the dithering needs two
+// rows of it rather than the whole picture. Channels are read at the picture's own depth, so a
+// 16-bit PNG is not cut to 8 bits before its grey is taken.
+class GreyRows {
+public:
+    explicit GreyRows(QImage image) : m_image(std::move(image)) {
+        const QImage::Format f = m_image.format();
+        m_deep = m_image.depth() > 32 || f == QImage::Format_Grayscale16;
+        // What the PNG decoder gives for RGB and RGBA pictures is read as it is; converting it
+        // first would only shuffle the same bytes.
+        m_argb = !m_deep && (f == QImage::Format_ARGB32 || f == QImage::Format_RGB32);
+        if (!m_argb)
+            m_image.convertTo(m_deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
+        m_opaque = f == QImage::Format_RGB32;
+    }
+
+    void row(int y, double* out) const {
+        const int w = m_image.width();
+        if (m_deep) {
+            const auto* px = reinterpret_cast<const QRgba64*>(m_image.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                out[x] = greyOf(px[x].red() / 65535.0, px[x].green() / 65535.0,
+                                px[x].blue() / 65535.0, px[x].alpha() / 65535.0);
+            return;
+        }
+        const std::array<double, 256>& u = eightBitUnits();
+        if (m_argb) {
+            const auto* px = reinterpret_cast<const QRgb*>(m_image.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                out[x] = greyOf(u[qRed(px[x])], u[qGreen(px[x])], u[qBlue(px[x])],
+                                m_opaque ? 1.0 : u[qAlpha(px[x])]);
+            return;
+        }
+        const uchar* px = m_image.constScanLine(y);
+        for (int x = 0; x < w; ++x, px += 4)
+            out[x] = greyOf(u[px[0]], u[px[1]], u[px[2]], u[px[3]]);
+    }
+
+private:
+    QImage m_image;
+    bool m_deep = false;
+    bool m_argb = false;
+    bool m_opaque = false;
+};
 
 // Floyd-Steinberg: each pixel becomes black or white and passes its error on to the pixels not
 // yet decided. Black pixels set their bit, the leftmost pixel of a byte in its high bit.
-QByteArray ditherAndPack(std::vector<double> grey, int w, int h, int bytesPerRow) {
+QByteArray ditherAndPack(const GreyRows& grey, int w, int h, int bytesPerRow) {
     QByteArray data(static_cast<qsizetype>(bytesPerRow) * h, '\0');
+    std::vector<double> row(static_cast<std::size_t>(w)), below(static_cast<std::size_t>(w));
+    grey.row(0, row.data());
     for (int y = 0; y < h; ++y) {
+        // The next row holds its own grey before any error reaches it, as in a whole-picture
+        // buffer, so the sums are made in the same order.
+        const bool last = y + 1 == h;
+        if (!last)
+            grey.row(y + 1, below.data());
+        char* bits = data.data() + static_cast<qsizetype>(y) * bytesPerRow;
+        // The error passed to the right is the last thing added to that pixel, so it is kept in
+        // a register rather than stored and read back at once. The fractions are exact powers-
+        // of-two scalings, so err * (7.0 / 16) rounds exactly as err * 7 / 16.
+        double fromLeft = 0;
         for (int x = 0; x < w; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * w + x;
-            const double old = grey[i];
+            const double old = x > 0 ? row[x] + fromLeft : row[x];
             const double now = old >= 128 ? 255 : 0;
             const double err = old - now;
-            if (x + 1 < w)
-                grey[i + 1] += err * 7 / 16;
-            if (y + 1 < h) {
+            fromLeft = err * (7.0 / 16);
+            if (!last) {
                 if (x > 0)
-                    grey[i + w - 1] += err * 3 / 16;
-                grey[i + w] += err * 5 / 16;
+                    below[x - 1] += err * (3.0 / 16);
+                below[x] += err * (5.0 / 16);
                 if (x + 1 < w)
-                    grey[i + w + 1] += err * 1 / 16;
+                    below[x + 1] += err * (1.0 / 16);
             }
             if (now == 0)
-                data[y * bytesPerRow + x / 8] =
-                    static_cast<char>(data[y * bytesPerRow + x / 8] | (0x80 >> (x % 8)));
+                bits[x / 8] = static_cast<char>(bits[x / 8] | (0x80 >> (x % 8)));
         }
+        row.swap(below);
     }
     return data;
 }
@@ -103,6 +148,6 @@ QByteArray logoRaster(const QString& base64, int maxDots) {
     out.reserve(8 + bytesPerRow * h);
     for (int v : {29, 118, 48, 0, bytesPerRow % 256, bytesPerRow / 256, h % 256, h / 256})
         out.append(static_cast<char>(v));
-    out.append(ditherAndPack(greyValues(*image), w, h, bytesPerRow));
+    out.append(ditherAndPack(GreyRows(std::move(*image)), w, h, bytesPerRow));
     return out;
 }

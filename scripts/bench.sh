@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds every benchmark under bench/ in a Release build and runs them,
+# then prints one table: each figure beside the floor measured in the same run, the ratio, the
+# target and whether it is met. Ratios hold on a busy machine; absolute figures less so.
+# Usage: scripts/bench.sh            (REPS=5 repetitions, medians; JOBS=2 build jobs)
+# The build lives in build-bench/; the data files the benchmarks need are written once into
+# build-bench/bench-data/ and reused; results go to build-bench/bench-results/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+
+build=build-bench
+reps=${REPS:-5}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVORA_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j "${JOBS:-2}" --target benchmarks
+
+out="$build/bench-results"
+mkdir -p "$out"
+rm -f "$out"/*.json
+
+# Repetitions run in random order, so that a figure and its floor meet the same disturbances.
+gbench() {
+  local name=$1
+  shift
+  echo "== $name" >&2
+  "$build/bench/$name" "$@" --benchmark_repetitions="$reps" \
+    --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_out="$out/$name.json" --benchmark_out_format=json
+}
+
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+started=$SECONDS
+gbench bench_pay
+gbench bench_reports --benchmark_filter='^year/'
+gbench bench_search
+gbench bench_totals
+gbench bench_billslip
+gbench bench_startup
+echo "== bench_startup_ui" >&2
+"$build/bench/bench_startup_ui" $((reps * 4 + 1)) --json "$out/bench_startup_ui.json"
+
+machine=$(
+  model=$(sed -n 's/^model name\s*:\s*//p' /proc/cpuinfo | head -1)
+  mem=$(awk '/MemTotal/ {printf "%.0f GB", $2 / 1048576}' /proc/meminfo)
+  os=$(. /etc/os-release && echo "$PRETTY_NAME")
+  echo "$model, $(nproc) cores, $mem RAM, $os, Linux $(uname -r), load average before: $load_before"
+)
+
+python3 - "$out" "$machine" "$((SECONDS - started))" <<'PY' | tee "$out/table.md"
+import json, sys, pathlib
+
+out, machine, seconds = pathlib.Path(sys.argv[1]), sys.argv[2], sys.argv[3]
+SCALE = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+
+def medians(name, clock):
+    """Run name to its median in milliseconds, on the given clock (real_time or cpu_time)."""
+    data = json.loads((out / f"{name}.json").read_text())
+    found = {}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name") == "median":
+            found[b["run_name"]] = b[clock] * SCALE[b["time_unit"]]
+    return found
+
+def pick(found, prefix):
+    """The one median whose run name starts with prefix (names may carry "/iterations:N")."""
+    [value] = [v for k, v in found.items() if k.startswith(prefix)]
+    return value
+
+def ms(x):
+    if x >= 100: return f"{x:.0f} ms"
+    if x >= 1: return f"{x:.2f} ms"
+    if x >= 0.001: return f"{x * 1000:.1f} µs"
+    return f"{x * 1e6:.0f} ns"
+
+rows = []
+def row(figure, measured, floor, target, met, unit=ms):
+    ratio = f"{measured / floor:.2f}" if floor else "—"
+    rows.append((figure, unit(measured), unit(floor) if floor else "—", ratio, target,
+                 "yes" if met else "**no**"))
+
+pay = medians("bench_pay", "real_time")
+p, f = pick(pay, "pay/pay of a three-line order"), pick(pay, "pay/floor: one insert")
+row("`pay` of a three-line order, 500,000 bills (wall)", p, f, "≤ 1.5 × floor", p / f <= 1.5)
+
+rep = medians("bench_reports", "cpu_time")
+floor = rep.pop("year/floor: store fetch + lines read")
+slowest = max(rep, key=rep.get)
+r = rep[slowest]
+row(f"Slowest report over a year, 109,500 bills: {slowest.split('/', 1)[1]}", r, floor,
+    "≤ 1.5 × floor, < 1 s", r / floor <= 1.5 and r < 1000)
+
+search = medians("bench_search", "cpu_time")
+items = {k: v for k, v in search.items() if k.startswith("search/searchItems")}
+worst = max(items, key=items.get)
+query = worst.split(" ", 1)[1]
+s = items[worst]
+row(f"`searchItems`, 5,000 items, slowest query {query}", s,
+    search[f"search/floor: lower-case scan {query}"], "< 1 ms", s < 1)
+
+tot = medians("bench_totals", "cpu_time")
+for menu in ("120-item", "5,000-item"):
+    t = tot[f"totals/calcTotals, 50 lines, {menu} menu"]
+    row(f"`calcTotals`, 50-line cart, {menu} menu", t, None, "< 5 µs", t < 0.005)
+
+slip = medians("bench_billslip", "cpu_time")
+b = slip["billslip/buildBill, 346 x 600 logo"]
+row("`buildBill` with a 346 × 600 logo", b, None, "< 5 ms", b < 5)
+
+ui = json.loads((out / "bench_startup_ui.json").read_text())
+a, bare = ui["app"], ui["bare"]
+row("Start-up to the PIN screen's first frame, a year of bills (wall)", a["ms"], bare["ms"],
+    "≤ 1.5 × floor", a["ms"] / bare["ms"] <= 1.5)
+row("Start-up, processor time of the process", a["cpu_ms"], bare["cpu_ms"], "(information)", True)
+row("Resident memory at that frame", a["rss_mb"], bare["rss_mb"], "< 120 MB", a["rss_mb"] < 120,
+    unit=lambda x: f"{x:.1f} MB")
+
+op = medians("bench_startup", "cpu_time")
+o = op["open/open and load"]
+row("Open the store and load the state, a year of bills", o, op["open/floor: bare open"],
+    "(information)", True)
+
+head = ("Figure", "Measured", "Floor", "Ratio", "Target", "Met")
+print(f"Machine: {machine}\n")
+print("| " + " | ".join(head) + " |")
+print("|" + "|".join("---" for _ in head) + "|")
+for r in rows:
+    print("| " + " | ".join(r) + " |")
+print("\nMedians of repetitions run in random order. Wall: elapsed time; the others: processor "
+      "time of the measuring thread, which a busy machine disturbs less. Floors: `pay` beside one "
+      "bare transaction inserting the same bill row on the same file with the same durability; "
+      "reports beside fetching the same bills and parsing their lines JSON; search beside a plain "
+      "lower-case substring scan; start-up beside a bare Qt Quick window with one text.")
+print(f"Benchmarks ran for {seconds} s.")
+PY
