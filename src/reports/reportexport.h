@@ -35,6 +35,10 @@ std::variant<PreparedExport, QString> prepareExport(const Business& business, Re
                                                     const Period& period, const QString& periodText,
                                                     const std::vector<Row>& rows,
                                                     ExportFormat format);
+std::variant<PreparedExport, QString> prepareExport(const Business& business, ReportKind kind,
+                                                    const Period& period, const QString& periodText,
+                                                    const std::vector<ReportBill>& bills,
+                                                    ExportFormat format);
 
 // Writes the file to the chosen path (all or nothing), then the audit entry "Report exported".
 // Answers "Saved: {path}" with the platform's separators, or "Could not export: {error}" with

@@ -1,5 +1,7 @@
 #include "ui/controllers/cancelsentcontroller.h"
 
+#include "ui/controllers/onanswer.h"
+
 CancelSentController::CancelSentController(QObject* parent) : QObject(parent) {}
 
 void CancelSentController::reset() {
@@ -12,16 +14,15 @@ void CancelSentController::submit(const QString& pin) {
         return;
     m_busy = true;
     emit changed();
-    m_printing->jobs()
-        .cancelSentItem(m_place, m_key, pin)
-        .then(this, [this](const Refusal& refusal) {
-            m_busy = false;
-            const QString message = refusal.value_or(QString());
-            const bool tryAgain = message.startsWith(QLatin1String("Manager")) ||
-                                  message.startsWith(QLatin1String("Only a manager"));
-            m_error = tryAgain ? message : QString();
-            emit changed();
-            if (!tryAgain)
-                emit finished(message);
-        });
+    onAnswer(m_printing->jobs().cancelSentItem(m_place, m_key, pin), this,
+             [this](const Refusal& refusal) {
+                 m_busy = false;
+                 const QString message = refusal.value_or(QString());
+                 const bool tryAgain = message.startsWith(QLatin1String("Manager")) ||
+                                       message.startsWith(QLatin1String("Only a manager"));
+                 m_error = tryAgain ? message : QString();
+                 emit changed();
+                 if (!tryAgain)
+                     emit finished(message);
+             });
 }

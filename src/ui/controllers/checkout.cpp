@@ -1,6 +1,7 @@
 #include "ui/controllers/checkout.h"
 
 #include "ui/appstatesingleton.h"
+#include "ui/controllers/onanswer.h"
 #include "ui/controllers/toasts.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ Checkout* Checkout::create(QQmlEngine* engine, QJSEngine*) {
 void Checkout::hold(qint64 place) {
     if (!m_state.canTransact() || m_state.totalsOf(place).itemCount == 0)
         return;
-    m_printing.jobs().printKot(place).then(this, [this](const KotOutcome& kot) {
+    onAnswer(m_printing.jobs().printKot(place), this, [this](const KotOutcome& kot) {
         if (kot.message)
             emit toast(QStringLiteral("Order saved · KOT: ") + *kot.message, 4);
         else if (kot.printed)
@@ -74,11 +75,11 @@ bool Checkout::pay(qint64 place, const QString& mode) {
         if (prints->done())
             emit toast(prints->text(), prints->seconds());
     };
-    kot.then(this, [prints, report](const KotOutcome& outcome) {
+    onAnswer(kot, this, [prints, report](const KotOutcome& outcome) {
         prints->kot = outcome;
         report();
     });
-    m_printing.jobs().printBill(bill).then(this, [prints, report](const PrintResult& result) {
+    onAnswer(m_printing.jobs().printBill(bill), this, [prints, report](const PrintResult& result) {
         prints->bill = result;
         report();
     });

@@ -134,6 +134,25 @@ void IconItem::paint(QPainter* p) {
         s.moveTo(12.5, 7.5), s.lineTo(16.5, 11.5);
     } else if (n == QLatin1String("down")) {
         s.moveTo(6, 9), s.lineTo(12, 15), s.lineTo(18, 9);
+    } else if (n == QLatin1String("chevron")) {
+        s.moveTo(9, 6), s.lineTo(15, 12), s.lineTo(9, 18);
+    } else if (n == QLatin1String("refresh")) {
+        s.arcMoveTo(QRectF(4.5, 4.5, 15, 15), 40);
+        s.arcTo(QRectF(4.5, 4.5, 15, 15), 40, 290);
+        s.moveTo(18, 2.8), s.lineTo(17.8, 7.2), s.lineTo(13.4, 7);
+    } else if (n == QLatin1String("update")) {
+        // A circling arrow around a downward one: a new version to fetch.
+        s.arcMoveTo(QRectF(4, 4, 16, 16), 0);
+        s.arcTo(QRectF(4, 4, 16, 16), 0, 300);
+        s.moveTo(20, 6), s.lineTo(20, 12), s.lineTo(14, 12);
+        s.moveTo(12, 8), s.lineTo(12, 15), s.moveTo(9, 12.5), s.lineTo(12, 15.5),
+            s.lineTo(15, 12.5);
+    } else if (n == QLatin1String("history")) {
+        // A clock face with an arrow turning back: something waiting a long time.
+        s.arcMoveTo(QRectF(4, 4, 16, 16), 180);
+        s.arcTo(QRectF(4, 4, 16, 16), 180, -330);
+        s.moveTo(2, 10), s.lineTo(4, 12.5), s.lineTo(6.5, 10.5);
+        s.moveTo(12, 8), s.lineTo(12, 12), s.lineTo(15, 14);
     }
     p->drawPath(s);
 }

@@ -37,6 +37,7 @@ Window {
     }
     Loader { id: help; active: false; source: "ShortcutHelp.qml" }
     Loader { id: receipt; active: false; source: "ReceiptSheet.qml" }
+    Loader { id: billDetail; active: false; source: "BillDetailSheet.qml" }
     ToastView { id: toast }
 
     function openGoTo() { goTo.active = true; goTo.item.open() }
@@ -55,13 +56,18 @@ Window {
         return true
     }
 
+    // Shows the detail sheet of a stored bill; false when there is no such bill.
+    function showBill(id) {
+        billDetail.active = true
+        return billDetail.item.showBill(id)
+    }
+
     Connections {
         target: Navigator
         function onPlaceRequested(place) { app.openPlace(place) }
         function onBoardRequested() { app.openBoard() }
         function onScreenRequested(url, properties) { app.openScreen(url, properties) }
-        // Until the bill detail exists, a bill opens as its receipt.
-        function onBillRequested(id) { app.showStoredReceipt(id) }
+        function onBillRequested(id) { app.showBill(id) }
     }
 
 }

@@ -5,6 +5,8 @@ import Kelvora
 // show their title.
 Loader {
     property string tab
-    source: tab === "Tables" ? "TablesScreen.qml" : tab === "Kitchen" ? "KitchenScreen.qml" : "TabScreen.qml"
+    source: tab === "Tables" ? "TablesScreen.qml" : tab === "Kitchen" ? "KitchenScreen.qml"
+          : tab === "More" ? "MoreScreen.qml" : tab === "Home" ? "HomeScreen.qml"
+          : tab === "Reports" ? "ReportsScreen.qml" : "TabScreen.qml"
     onLoaded: if (item.hasOwnProperty("title")) item.title = Qt.binding(() => tab)
 }

@@ -22,11 +22,11 @@ AppDialog {
             close()
     }
 
-    TwoWaySwitch {
-        first: "Percent %"
-        second: "Amount ₹"
-        secondChosen: !editor.percent
-        onChosen: (second) => editor.percent = !second
+    Segmented {
+        width: parent.width
+        model: ["Percent %", "Amount ₹"]
+        currentIndex: editor.percent ? 0 : 1
+        onChosen: (index) => editor.percent = index === 0
     }
     FieldLabel { text: editor.fieldLabel }
     AppField {

@@ -17,12 +17,12 @@ AppDialog {
         open()
     }
 
-    TwoWaySwitch {
+    Segmented {
         visible: options.hasHalf
-        first: options.fullText
-        second: options.halfText
-        secondChosen: options.half
-        onChosen: (second) => options.half = second
+        width: parent.width
+        model: [options.fullText, options.halfText]
+        currentIndex: options.half ? 1 : 0
+        onChosen: (index) => options.half = index === 1
     }
     Repeater {
         model: options.addons

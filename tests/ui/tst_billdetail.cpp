@@ -1,0 +1,194 @@
+#include "models/billnumber.h"
+#include "printing/nospooler.h"
+#include "printing/slips.h"
+#include "support/testprinter.h"
+#include "support/teststore.h"
+#include "ui/controllers/billdetailcontroller.h"
+
+#include <QtTest>
+
+namespace {
+// A counter with a paid bill of two lines, a discount and the service charge, a manager who may
+// approve voids, and printers reached over real sockets.
+struct Counter {
+    Counter() {
+        state.load();
+        state.addStaff("Anil", Role::Admin, "1111");
+        state.addStaff("Priya", Role::Manager, "2222");
+        state.addStaff("Ravi", Role::Cashier, "3333");
+        state.addStaff("Suresh", Role::Waiter, "4444");
+        state.login("3333");
+        state.setServiceCharge(true);
+        const MenuItem& first = state.menu().at(0);
+        const MenuItem& second = state.menu().at(1);
+        state.change(4, first.id * 1000, 2);
+        state.change(4, second.id * 1000, 1);
+        state.setDiscount(4, Discount{false, 10});
+        paid = state.pay(4, "UPI");
+        id = store.db->rows("SELECT id FROM bills")[0]["id"].toLongLong();
+        detail.setState(&state);
+        detail.setPrinting(&printing);
+        detail.setBillId(id);
+    }
+    void billPrinterAt(quint16 port) {
+        state.setSetting("bill_host", "127.0.0.1");
+        state.setSetting("bill_port", QString::number(port));
+    }
+    Row row() { return store.db->rows("SELECT * FROM bills WHERE id = ?", {id})[0]; }
+    QStringList audit(const QString& action) {
+        QStringList details;
+        for (const Row& r : store.db->auditLogs())
+            if (r.value("action") == action)
+                details << r.value("detail").toString();
+        return details;
+    }
+    QString reprinted() {
+        QSignalSpy said(&detail, &BillDetailController::message);
+        detail.reprint();
+        // A known answer (no printer set up) comes at once, a printer's when it answers.
+        if (!QTest::qWaitFor([&] { return !said.isEmpty(); }, 10'000))
+            return "<no message>";
+        return said.first().first().toString();
+    }
+
+    TestStore store{localTime(2025, 6, 10, 19, 45)};
+    AppState state{*store.db, store.clock};
+    Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(),
+                      std::chrono::milliseconds(3000)};
+    Printing printing{state, printers};
+    BillDetailController detail;
+    BillRecord paid;
+    qint64 id = 0;
+};
+
+QStringList texts(const QVariantList& rows, const char* left, const char* right) {
+    QStringList out;
+    for (const QVariant& r : rows)
+        out << r.toMap().value(left).toString() + " = " + r.toMap().value(right).toString();
+    return out;
+}
+} // namespace
+
+class TestBillDetail : public QObject {
+    Q_OBJECT
+
+private slots:
+    void showsTheStoredBill() {
+        Counter c;
+        QVERIFY(c.detail.found());
+        QCOMPARE(c.detail.number(), "INV/25-26/0001");
+        QCOMPARE(c.detail.line(), "10 Jun 2025, 07:45 PM · UPI");
+        QVERIFY(!c.detail.voided());
+        QCOMPARE(c.detail.voidTitle(), "Void INV/25-26/0001?");
+        QStringList lines;
+        for (const BillLine& l : c.paid.lines)
+            lines << QStringLiteral("%1 x%2 = %3")
+                         .arg(l.name)
+                         .arg(l.qty)
+                         .arg(QString::number(l.price * static_cast<double>(l.qty), 'f', 2));
+        QCOMPARE(texts(c.detail.lines(), "left", "right"), lines);
+        const Totals& t = c.paid.totals;
+        QVERIFY(t.discount > 0 && t.service > 0);
+        auto two = [](double v) { return QString::number(v, 'f', 2); };
+        QCOMPARE(
+            texts(c.detail.amounts(), "label", "value"),
+            (QStringList{"Subtotal = " + two(t.sub), "Discount = -" + two(t.discount),
+                         "GST = " + two(t.tax), "Service charge = " + two(t.service),
+                         "Round off = " + two(t.round), "Total = ₹" + QString::number(t.total)}));
+    }
+
+    void aBillWithoutDiscountOrServiceLeavesThemOut() {
+        Counter c;
+        c.store.db->exec("UPDATE bills SET discount = 0, service = 0 WHERE id = ?", {c.id});
+        c.state.notifyListeners();
+        QStringList labels;
+        for (const QVariant& a : c.detail.amounts())
+            labels << a.toMap().value("label").toString();
+        QCOMPARE(labels, (QStringList{"Subtotal", "GST", "Round off", "Total"}));
+    }
+
+    void unknownBillIsNotFound() {
+        Counter c;
+        c.detail.setBillId(c.id + 100);
+        QVERIFY(!c.detail.found());
+        QVERIFY(c.detail.lines().isEmpty());
+    }
+
+    void reprintOnANetworkPrinter() {
+        Counter c;
+        TestPrinter printer;
+        c.billPrinterAt(printer.port());
+        QCOMPARE(c.reprinted(), "Bill sent to printer");
+        QTRY_COMPARE(printer.jobs.size(), 1);
+        QCOMPARE(printer.jobs[0],
+                 buildBill(billFromRow(c.row()), Business::fromSettings(c.state.settings()), 48));
+        QCOMPARE(c.audit("Bill reprinted"), QStringList{"INV/25-26/0001"});
+    }
+
+    void reprintRefused_data() {
+        QTest::addColumn<QString>("setup"); // "none", "closed"
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no printer set up") << "none"
+                                           << "No printer set up (More > Printers)";
+        QTest::newRow("printer not reachable") << "closed"
+                                               << "Printer error: Could not reach printer";
+    }
+    void reprintRefused() {
+        QFETCH(QString, setup);
+        QFETCH(QString, message);
+        Counter c;
+        if (setup == "closed")
+            c.billPrinterAt(closedPort());
+        const QString said = c.reprinted();
+        QVERIFY2(said.startsWith(message), qPrintable(said));
+        QVERIFY(c.audit("Bill reprinted").isEmpty());
+    }
+
+    void voidRefusals_data() {
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("pin");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no pin") << "Wrong table"
+                                << ""
+                                << "Manager or Admin PIN required";
+        QTest::newRow("wrong pin") << "Wrong table"
+                                   << "9999"
+                                   << "Manager or Admin PIN required";
+        QTest::newRow("cashier's pin") << "Wrong table"
+                                       << "3333"
+                                       << "Manager or Admin PIN required";
+        QTest::newRow("waiter's pin") << "Wrong table"
+                                      << "4444"
+                                      << "Manager or Admin PIN required";
+        QTest::newRow("no reason") << "   "
+                                   << "2222"
+                                   << "Reason is required";
+    }
+    void voidRefusals() {
+        QFETCH(QString, reason);
+        QFETCH(QString, pin);
+        QFETCH(QString, message);
+        Counter c;
+        const double before = c.state.today().value("total");
+        QCOMPARE(c.detail.voidBill(reason, pin), message);
+        QVERIFY(!c.detail.voided());
+        QCOMPARE(c.row().value("voided").toLongLong(), 0);
+        QCOMPARE(c.state.today().value("total"), before);
+        QVERIFY(c.audit("Bill voided").isEmpty());
+    }
+
+    void voidWithAManagersPin() {
+        Counter c;
+        QCOMPARE(c.detail.voidBill("Guest left", "2222"), "");
+        QVERIFY(c.detail.voided());
+        QCOMPARE(c.detail.voidText(), "VOID · Guest left · approved by Priya");
+        QCOMPARE(c.state.today().value("total"), 0.0);
+        // A bill already void keeps its first reason and approver.
+        QCOMPARE(c.detail.voidBill("Again", "1111"), "This bill is already void");
+        QCOMPARE(c.row().value("void_by").toString(), "Priya");
+        QCOMPARE(c.audit("Bill voided").size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBillDetail)
+#include "tst_billdetail.moc"

@@ -1,0 +1,464 @@
+#include "state/appstate.h"
+#include "support/testprinter.h"
+#include "support/teststore.h"
+#include "ui/appstatesingleton.h"
+#include "ui/controllers/businesscontroller.h"
+#include "ui/controllers/printing.h"
+#include "ui/listedprinters.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtTest>
+
+Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
+
+namespace {
+// The More tab as the shell shows it, with screens stacked over it the way the application's
+// window stacks them.
+const char* const harness =
+    "import QtQuick\n"
+    "import Kelvora\n"
+    "Window {\n"
+    "    id: app\n"
+    "    width: 1280; height: 800; visible: true\n"
+    "    color: Theme.page\n"
+    "    TabContent { objectName: 'tab'; anchors.fill: parent; tab: 'More' }\n"
+    "    ScreenStack { id: stack; anchors.fill: parent }\n"
+    "    ToastView { id: toast; objectName: 'toast' }\n"
+    "    function openScreen(url, properties) {\n"
+    "        const component = Qt.createComponent(url)\n"
+    "        if (component.status !== Component.Ready) {\n"
+    "            console.warn(component.errorString())\n"
+    "            return null\n"
+    "        }\n"
+    "        return stack.push(component, properties)\n"
+    "    }\n"
+    "    function closeTop() { stack.pop() }\n"
+    "    function depth() { return stack.pages.length }\n"
+    "    function toastText() { return toast.text }\n"
+    "    Connections {\n"
+    "        target: Navigator\n"
+    "        function onScreenRequested(url, properties) {\n"
+    "            app.openScreen(url, properties)\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+
+// The application's shell, for the More tab among the others.
+const char* const shellHarness = "import QtQuick\n"
+                                 "import Kelvora\n"
+                                 "Window {\n"
+                                 "    width: 1280; height: 800; visible: true\n"
+                                 "    Shell { objectName: 'shell'; anchors.fill: parent }\n"
+                                 "}\n";
+
+// A restaurant with one person of each role who may use the More tab's screens, and a cash sale
+// of 5000 today; or, when KELVORA_SHOTS_DATA names a data folder, a copy of that one.
+struct Restaurant {
+    Restaurant() {
+        const QString demo = qEnvironmentVariable("KELVORA_SHOTS_DATA");
+        if (!demo.isEmpty()) {
+            QFile::copy(demo + "/" + Db::fileName, copyDir.filePath(Db::fileName));
+            db = Db::open(copyDir.path(), store.clock);
+        }
+        state = std::make_unique<AppState>(database(), store.clock);
+        state->load();
+        if (!demo.isEmpty()) {
+            state->login("1111");
+            return;
+        }
+        state->addStaff("Anil Mehta", Role::Admin, "1111");
+        state->addStaff("Priya Sharma", Role::Manager, "2222");
+        state->addStaff("Suresh Yadav", Role::Waiter, "4444");
+        state->login("1111");
+        MenuItem thali;
+        thali.name = "Party Thali";
+        thali.category = "Main Course";
+        thali.price = 5000;
+        thali.gst = 0;
+        state->saveItem(thali, true);
+        for (const MenuItem& m : state->menu())
+            if (m.name == "Party Thali")
+                state->change(1, m.id * 1000, 1);
+        state->pay(1, "Cash");
+    }
+    Db& database() { return db ? *db : *store.db; }
+    TestStore store;
+    QTemporaryDir copyDir;
+    std::unique_ptr<Db> db;
+    std::unique_ptr<AppState> state;
+};
+
+struct Window {
+    explicit Window(const char* qml = harness)
+        : printers(listedPrinters({"EPSON TM-T20"})), printing(*r.state, *printers) {
+        AppStateSingleton::instance = r.state.get();
+        Printing::instance = &printing;
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& w) {
+            for (const QQmlError& e : w)
+                problems << e.toString();
+        });
+        QQmlComponent component(&engine);
+        component.setData(qml, QUrl("qrc:/qt/qml/Kelvora/MoreScreensHarness.qml"));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        if (!window)
+            problems << component.errorString();
+    }
+    QQuickItem* open(const QString& url) {
+        QVariant page;
+        QMetaObject::invokeMethod(window.get(), "openScreen", Q_RETURN_ARG(QVariant, page),
+                                  Q_ARG(QVariant, url), Q_ARG(QVariant, QVariantMap()));
+        QTest::qWait(30);
+        return qvariant_cast<QQuickItem*>(page);
+    }
+    QVariant call(const char* function) {
+        QVariant answer;
+        QMetaObject::invokeMethod(window.get(), function, Q_RETURN_ARG(QVariant, answer));
+        return answer;
+    }
+    int depth() { return call("depth").toInt(); }
+    void closeTop() {
+        QMetaObject::invokeMethod(window.get(), "closeTop");
+        QTest::qWait(30);
+    }
+    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) {
+        if (!from)
+            from = window->contentItem();
+        if (from->objectName() == name && from->isVisible())
+            return from;
+        for (QQuickItem* child : from->childItems())
+            if (QQuickItem* found = find(name, child))
+                return found;
+        return nullptr;
+    }
+    // The visible items whose names start so, in tree order.
+    QStringList named(const QString& start, QQuickItem* from = nullptr) {
+        if (!from)
+            from = window->contentItem();
+        QStringList out;
+        if (!from->isVisible())
+            return out;
+        if (from->objectName().startsWith(start))
+            out << from->objectName();
+        for (QQuickItem* child : from->childItems())
+            out << named(start, child);
+        return out;
+    }
+    void click(const QString& name) {
+        QQuickItem* item = find(name);
+        QVERIFY2(item, qPrintable(name));
+        const QPoint at =
+            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
+        QTest::qWait(20);
+    }
+    // Clicks into a field, takes what it holds away and types the text.
+    void retype(const QString& field, const QString& text) {
+        click(field);
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window.get(), Qt::Key_Backspace);
+        for (QChar ch : text)
+            QTest::keyClick(window.get(), ch.toLatin1());
+    }
+    QString text(const QString& name) {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<none>");
+    }
+    // Writes the window as a PNG into KELVORA_SHOTS, when set, for looking at the screens.
+    void shot(const QString& name) {
+        const QString folder = qEnvironmentVariable("KELVORA_SHOTS");
+        if (folder.isEmpty())
+            return;
+        QTest::qWait(350);
+        QDir().mkpath(folder);
+        window->grabWindow().save(QStringLiteral("%1/%2-%3x%4.png")
+                                      .arg(folder, name)
+                                      .arg(window->width())
+                                      .arg(window->height()));
+    }
+    QString stored(const QString& key) {
+        const auto rows = r.database().rows("SELECT value FROM settings WHERE key = ?", {key});
+        return rows.empty() ? QStringLiteral("<none>") : rows[0]["value"].toString();
+    }
+    Restaurant r;
+    std::unique_ptr<Printers> printers;
+    Printing printing;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    QStringList problems;
+};
+} // namespace
+
+class TestMoreScreensQml : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyScreenLoadsCleanly() {
+        Window w;
+        QVERIFY2(w.window, qPrintable(w.problems.join('\n')));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        const QStringList screens{"DayCloseScreen.qml", "BusinessScreen.qml",
+                                  "DeliveryAppsScreen.qml", "PrinterScreen.qml"};
+        for (const QSize& size : {QSize(1280, 800), QSize(400, 860)}) {
+            w.window->resize(size);
+            QTRY_VERIFY(w.find("entry_printers"));
+            w.shot("more");
+            for (const char* dialog : {"pinDialog", "tablesDialog"}) {
+                QObject* more = w.find("tab")->property("item").value<QObject*>();
+                QObject* popup = more->findChild<QObject*>(dialog);
+                QVERIFY2(popup, dialog);
+                QMetaObject::invokeMethod(popup, "openEmpty");
+                QTRY_VERIFY(popup->property("opened").toBool());
+                w.shot(dialog);
+                QMetaObject::invokeMethod(popup, "close");
+                QTRY_VERIFY(!popup->property("visible").toBool());
+            }
+            for (const QString& url : screens) {
+                QVERIFY2(w.open(url), qPrintable(url + '\n' + w.problems.join('\n')));
+                w.shot(QString(url).remove(".qml"));
+                w.closeTop();
+                QVERIFY2(w.problems.isEmpty(), qPrintable(url + '\n' + w.problems.join('\n')));
+            }
+        }
+        QCOMPARE(w.depth(), 0);
+        // Whole screens, top to bottom, for looking at them.
+        w.window->resize(400, 1500);
+        QTRY_VERIFY(w.find("version"));
+        w.shot("more-whole");
+        QTemporaryDir dir;
+        QImage logo(300, 120, QImage::Format_RGB32);
+        logo.fill(QColor(232, 89, 12));
+        logo.save(dir.filePath("logo.png"));
+        QQuickItem* business = w.open("BusinessScreen.qml");
+        QVERIFY(business->findChild<BusinessController*>()->useLogo(
+            QUrl::fromLocalFile(dir.filePath("logo.png"))));
+        QTRY_VERIFY(w.find("removeLogo"));
+        w.shot("business-whole");
+        w.closeTop();
+        w.r.state->setSetting("bill_type", "bt");
+        w.r.state->setSetting("bill_btmac", "DC:0D:30:00:00:01");
+        w.r.state->setSetting("bill_btname", "RPP02N");
+        w.open("PrinterScreen.qml");
+        w.click("kot_type_1");
+        w.shot("printers-whole");
+        w.closeTop();
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    void moreTabInTheShell() {
+        Window w(shellHarness);
+        QVERIFY2(w.window, qPrintable(w.problems.join('\n')));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        for (const QSize& size : {QSize(1280, 800), QSize(400, 860)}) {
+            w.window->resize(size);
+            QObject* shell = w.find("shell")->property("controller").value<QObject*>();
+            QMetaObject::invokeMethod(shell, "selectTabNumber", Q_ARG(int, 4));
+            QTRY_VERIFY(w.find("entry_printers"));
+            w.shot("shell-more");
+            QMetaObject::invokeMethod(shell, "selectTabNumber", Q_ARG(int, 2));
+            QTRY_VERIFY(!w.find("entry_printers"));
+        }
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    void waiterSeesOnlyTheirPin() {
+        Window w;
+        QVERIFY(w.r.state->login("4444"));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QTRY_VERIFY(w.find("entry_pin"));
+        QCOMPARE(w.named("entry_"), (QStringList{"entry_pin"}));
+        QCOMPARE(w.named("switch_"), QStringList());
+        QVERIFY(w.find("personCard"));
+        QCOMPARE(w.text("staffName"), "Suresh Yadav");
+        QCOMPARE(w.text("roleLabel"), "Waiter");
+        QCOMPARE(w.text("version"), "kelvora 1.0.0");
+        w.shot("more-waiter");
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    void tilesOpenTheirScreens() {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.window->resize(1280, 1100);
+        QTRY_VERIFY(w.find("entry_printers"));
+        for (const char* tile :
+             {"entry_dayclose", "entry_customers", "entry_menu", "entry_staff", "entry_audit",
+              "entry_business", "entry_delivery", "entry_printers"}) {
+            w.click(tile);
+            QCOMPARE(w.depth(), 1);
+            w.click("back");
+            QTRY_COMPARE(w.depth(), 0);
+        }
+        w.click("switch_service");
+        QCOMPARE(w.stored("service"), "1");
+        w.click("choice_grid_0");
+        QCOMPARE(w.stored("grid"), "1");
+        w.click("lock");
+        QVERIFY(!w.r.state->current());
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    void dialogsOnScreen() {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.window->resize(1280, 1100);
+        QTRY_VERIFY(w.find("entry_tables"));
+        w.click("entry_tables");
+        QTRY_VERIFY(w.find("tablesField"));
+        QCOMPARE(w.text("tablesField"), "9");
+        w.retype("tablesField", "61");
+        w.click("accept");
+        QCOMPARE(w.text("tablesError"), "Tables must be between 1 and 60");
+        w.retype("tablesField", "abc");
+        QTest::keyClick(w.window.get(), Qt::Key_Return);
+        QCOMPARE(w.text("tablesError"), "Enter a number");
+        w.retype("tablesField", "12");
+        w.click("accept");
+        QTRY_VERIFY(!w.find("tablesField"));
+        QCOMPARE(w.r.state->tableCount(), 12);
+        QCOMPARE(w.find("title", w.find("entry_tables"))->property("text").toString(),
+                 "Number of tables (12)");
+
+        w.click("entry_pin");
+        QTRY_VERIFY(w.find("currentPin"));
+        w.retype("currentPin", "1111");
+        w.retype("newPin", "2468");
+        w.retype("againPin", "2486");
+        w.click("accept");
+        QCOMPARE(w.text("pinError"), "The two new PINs are different");
+        w.retype("againPin", "2468");
+        w.click("accept");
+        QTRY_VERIFY(!w.find("currentPin"));
+        QCOMPARE(w.call("toastText").toString(), "PIN changed");
+        w.r.state->logout();
+        QVERIFY(w.r.state->login("2468"));
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    // Opening 2000, cash sales 5000.
+    void dayCloseOnScreen_data() {
+        QTest::addColumn<QString>("counted");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("matching") << "7000"
+                                  << "Matches"
+                                  << "₹0" << QColor("#2F9E6B")
+                                  << "Expected ₹7000 · Counted ₹7000 · matched";
+        QTest::newRow("short") << "6900"
+                               << "Cash short"
+                               << "₹100" << QColor("#D63B3B")
+                               << "Expected ₹7000 · Counted ₹6900 · short ₹100";
+        QTest::newRow("extra") << "7050"
+                               << "Extra cash"
+                               << "₹50" << QColor("#D63B3B")
+                               << "Expected ₹7000 · Counted ₹7050 · extra ₹50";
+    }
+    void dayCloseOnScreen() {
+        QFETCH(QString, counted);
+        QFETCH(QString, label);
+        QFETCH(QString, amount);
+        QFETCH(QColor, colour);
+        QFETCH(QString, summary);
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.window->resize(1280, 1100);
+        QQuickItem* page = w.open("DayCloseScreen.qml");
+        QVERIFY(page);
+        QVERIFY(!w.find("result"));
+        QVERIFY(!w.find("close_0"));
+        w.retype("opening", "2000");
+        QCOMPARE(w.find("expected")->property("value").toString(), "₹7000");
+        w.retype("counted", counted);
+        QQuickItem* result = w.find("result");
+        QVERIFY(result);
+        QCOMPARE(result->property("label").toString(), label);
+        QCOMPARE(result->property("value").toString(), amount);
+        QCOMPARE(result->property("tone").value<QColor>(), colour);
+        w.shot("dayclose-" + QString(QTest::currentDataTag()));
+        w.click("save");
+        QCOMPARE(w.call("toastText").toString(), "Day close saved");
+        QCOMPARE(w.text("counted"), "");
+        QCOMPARE(w.text("opening"), "2000");
+        QVERIFY(!w.find("result"));
+        QTRY_VERIFY(w.find("close_0"));
+        QCOMPARE(w.find("summary", w.find("close_0"))->property("text").toString(), summary);
+        w.shot("dayclose-saved-" + QString(QTest::currentDataTag()));
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    void testPrintFromThePrintersScreen() {
+        Window w;
+        TestPrinter listener;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.window->resize(1280, 1100);
+        w.open("PrinterScreen.qml");
+        w.retype("bill_host", "127.0.0.1");
+        w.retype("bill_port", QString::number(listener.port()));
+        QCOMPARE(w.stored("bill_host"), "127.0.0.1");
+        QCOMPARE(w.stored("bill_port"), QString::number(listener.port()));
+        w.click("bill_test");
+        QTRY_COMPARE(w.text("bill_status"), "Test page sent");
+        QCOMPARE(w.find("bill_status")->property("color").value<QColor>(), QColor("#2F9E6B"));
+        QTRY_COMPARE(listener.jobs.size(), 1);
+        QVERIFY(listener.jobs[0].contains("Bill printer"));
+        w.click("kot_test");
+        QTRY_COMPARE(w.text("kot_status"), "Enter the printer IP address first");
+        QCOMPARE(w.find("kot_status")->property("color").value<QColor>(), QColor("#D63B3B"));
+
+        // The installed printers, chosen from the list.
+        w.click("kot_type_1");
+        QCOMPARE(w.stored("kot_type"), "usb");
+        QTRY_VERIFY(w.find("kot_usb"));
+        QCOMPARE(w.find("kot_usb")->property("count").toInt(), 1);
+        w.shot("printers-usb");
+        w.click("kot_width_0");
+        QCOMPARE(w.stored("kot_width"), "58");
+        // Bluetooth is for phones.
+        w.click("kot_type_2");
+        QCOMPARE(w.stored("kot_type"), "usb");
+        w.closeTop();
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    void businessAndDeliveryOnScreen() {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        w.window->resize(1280, 1400);
+        w.open("BusinessScreen.qml");
+        w.retype("name", "Kelvora Cafe");
+        w.retype("fssai", "1234567890123");
+        w.click("save");
+        QCOMPARE(w.text("error"), "The FSSAI number has exactly 14 digits");
+        w.retype("fssai", "");
+        w.retype("gstin", "19abcde1234f1z5");
+        QVERIFY(!w.find("removeLogo"));
+        QVERIFY(!w.find("printLogo")->isEnabled());
+        w.click("save");
+        QTRY_COMPARE(w.depth(), 0);
+        QCOMPARE(w.stored("biz_gstin"), "19ABCDE1234F1Z5");
+        QCOMPARE(w.stored("biz_name"), "Kelvora Cafe");
+
+        w.open("DeliveryAppsScreen.qml");
+        w.retype("swiggy", "100.5");
+        w.click("save");
+        QCOMPARE(w.text("error"), "Enter a percentage between 0 and 100");
+        w.retype("swiggy", "5");
+        w.click("gst_Swiggy");
+        QCOMPARE(w.stored("gst_Swiggy"), "0");
+        w.click("save");
+        QTRY_COMPARE(w.depth(), 0);
+        QCOMPARE(w.stored("commission_Swiggy"), "5.0");
+        QCOMPARE(w.stored("commission_Zomato"), "0.0");
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+};
+
+QTEST_MAIN(TestMoreScreensQml)
+#include "tst_morescreensqml.moc"
