@@ -15,9 +15,9 @@ void CustomerEditor::load() {
 }
 
 QString CustomerEditor::title() const {
-    const bool delivery = (m_place >= 2000 && m_place <= 2999) || m_place == -1;
-    return delivery ? QStringLiteral("Customer (required for delivery)")
-                    : QStringLiteral("Customer (optional)");
+    return sourceOf(m_place) == QLatin1String("Delivery")
+               ? QStringLiteral("Customer (required for delivery)")
+               : QStringLiteral("Customer (optional)");
 }
 
 QString CustomerEditor::phone() const {

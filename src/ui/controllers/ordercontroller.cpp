@@ -66,7 +66,7 @@ bool OrderController::canTransact() const {
 }
 
 bool OrderController::isDelivery() const {
-    return (m_place >= 2000 && m_place <= 2999) || m_place == -1;
+    return sourceOf(m_place) == QLatin1String("Delivery"); // the block and the older single order
 }
 
 QString OrderController::platform() const {
