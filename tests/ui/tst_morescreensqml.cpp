@@ -1,4 +1,5 @@
 #include "state/appstate.h"
+#include "support/quickdriver.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
 #include "ui/appstatesingleton.h"
@@ -94,92 +95,42 @@ struct Restaurant {
     std::unique_ptr<AppState> state;
 };
 
-struct Window {
+struct Window : QuickDriver {
     explicit Window(const char* qml = harness)
         : printers(listedPrinters({"EPSON TM-T20"})), printing(*r.state, *printers) {
         AppStateSingleton::instance = r.state.get();
         Printing::instance = &printing;
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& w) {
-            for (const QQmlError& e : w)
-                problems << e.toString();
-        });
+        watch(engine);
         QQmlComponent component(&engine);
         component.setData(qml, QUrl("qrc:/qt/qml/Kelvora/MoreScreensHarness.qml"));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        owned.reset(qobject_cast<QQuickWindow*>(component.create()));
+        window = owned.get();
         if (!window)
             problems << component.errorString();
     }
     QQuickItem* open(const QString& url) {
         QVariant page;
-        QMetaObject::invokeMethod(window.get(), "openScreen", Q_RETURN_ARG(QVariant, page),
+        QMetaObject::invokeMethod(window, "openScreen", Q_RETURN_ARG(QVariant, page),
                                   Q_ARG(QVariant, url), Q_ARG(QVariant, QVariantMap()));
         QTest::qWait(30);
         return qvariant_cast<QQuickItem*>(page);
     }
     QVariant call(const char* function) {
         QVariant answer;
-        QMetaObject::invokeMethod(window.get(), function, Q_RETURN_ARG(QVariant, answer));
+        QMetaObject::invokeMethod(window, function, Q_RETURN_ARG(QVariant, answer));
         return answer;
     }
     int depth() { return call("depth").toInt(); }
     void closeTop() {
-        QMetaObject::invokeMethod(window.get(), "closeTop");
+        QMetaObject::invokeMethod(window, "closeTop");
         QTest::qWait(30);
-    }
-    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) {
-        if (!from)
-            from = window->contentItem();
-        if (from->objectName() == name && from->isVisible())
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(name, child))
-                return found;
-        return nullptr;
-    }
-    // The visible items whose names start so, in tree order.
-    QStringList named(const QString& start, QQuickItem* from = nullptr) {
-        if (!from)
-            from = window->contentItem();
-        QStringList out;
-        if (!from->isVisible())
-            return out;
-        if (from->objectName().startsWith(start))
-            out << from->objectName();
-        for (QQuickItem* child : from->childItems())
-            out << named(start, child);
-        return out;
-    }
-    void click(const QString& name) {
-        QQuickItem* item = find(name);
-        QVERIFY2(item, qPrintable(name));
-        const QPoint at =
-            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, at);
-        QTest::qWait(20);
     }
     // Clicks into a field, takes what it holds away and types the text.
     void retype(const QString& field, const QString& text) {
         click(field);
-        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window.get(), Qt::Key_Backspace);
-        for (QChar ch : text)
-            QTest::keyClick(window.get(), ch.toLatin1());
-    }
-    QString text(const QString& name) {
-        QQuickItem* item = find(name);
-        return item ? item->property("text").toString() : QStringLiteral("<none>");
-    }
-    // Writes the window as a PNG into KELVORA_SHOTS, when set, for looking at the screens.
-    void shot(const QString& name) {
-        const QString folder = qEnvironmentVariable("KELVORA_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(350);
-        QDir().mkpath(folder);
-        window->grabWindow().save(QStringLiteral("%1/%2-%3x%4.png")
-                                      .arg(folder, name)
-                                      .arg(window->width())
-                                      .arg(window->height()));
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        keys(text);
     }
     QString stored(const QString& key) {
         const auto rows = r.database().rows("SELECT value FROM settings WHERE key = ?", {key});
@@ -189,8 +140,7 @@ struct Window {
     std::unique_ptr<Printers> printers;
     Printing printing;
     QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QStringList problems;
+    std::unique_ptr<QQuickWindow> owned;
 };
 } // namespace
 
@@ -201,7 +151,7 @@ private slots:
     void everyScreenLoadsCleanly() {
         Window w;
         QVERIFY2(w.window, qPrintable(w.problems.join('\n')));
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         const QStringList screens{"DayCloseScreen.qml", "BusinessScreen.qml",
                                   "DeliveryAppsScreen.qml", "PrinterScreen.qml"};
         for (const QSize& size : {QSize(1280, 800), QSize(400, 860)}) {
@@ -253,7 +203,7 @@ private slots:
     void moreTabInTheShell() {
         Window w(shellHarness);
         QVERIFY2(w.window, qPrintable(w.problems.join('\n')));
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         for (const QSize& size : {QSize(1280, 800), QSize(400, 860)}) {
             w.window->resize(size);
             QObject* shell = w.find("shell")->property("controller").value<QObject*>();
@@ -269,7 +219,7 @@ private slots:
     void waiterSeesOnlyTheirPin() {
         Window w;
         QVERIFY(w.r.state->login("4444"));
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QTRY_VERIFY(w.find("entry_pin"));
         QCOMPARE(w.named("entry_"), (QStringList{"entry_pin"}));
         QCOMPARE(w.named("switch_"), QStringList());
@@ -283,7 +233,7 @@ private slots:
 
     void tilesOpenTheirScreens() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.window->resize(1280, 1100);
         QTRY_VERIFY(w.find("entry_printers"));
         for (const char* tile :
@@ -305,7 +255,7 @@ private slots:
 
     void dialogsOnScreen() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.window->resize(1280, 1100);
         QTRY_VERIFY(w.find("entry_tables"));
         w.click("entry_tables");
@@ -315,7 +265,7 @@ private slots:
         w.click("accept");
         QCOMPARE(w.text("tablesError"), "Tables must be between 1 and 60");
         w.retype("tablesField", "abc");
-        QTest::keyClick(w.window.get(), Qt::Key_Return);
+        QTest::keyClick(w.window, Qt::Key_Return);
         QCOMPARE(w.text("tablesError"), "Enter a number");
         w.retype("tablesField", "12");
         w.click("accept");
@@ -367,7 +317,7 @@ private slots:
         QFETCH(QColor, colour);
         QFETCH(QString, summary);
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.window->resize(1280, 1100);
         QQuickItem* page = w.open("DayCloseScreen.qml");
         QVERIFY(page);
@@ -396,7 +346,7 @@ private slots:
     void testPrintFromThePrintersScreen() {
         Window w;
         TestPrinter listener;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.window->resize(1280, 1100);
         w.open("PrinterScreen.qml");
         w.retype("bill_host", "127.0.0.1");
@@ -429,7 +379,7 @@ private slots:
 
     void businessAndDeliveryOnScreen() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.window->resize(1280, 1400);
         w.open("BusinessScreen.qml");
         w.retype("name", "Kelvora Cafe");
