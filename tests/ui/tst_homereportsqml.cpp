@@ -1,6 +1,7 @@
 #include "printing/nospooler.h"
 #include "reports/billfixture.h"
 #include "state/appstate.h"
+#include "support/quickdriver.h"
 #include "support/teststore.h"
 #include "ui/appstatesingleton.h"
 #include "ui/controllers/printing.h"
@@ -80,72 +81,31 @@ struct Counter {
     qint64 voidedId = 0;
 };
 
-struct Window {
+struct Window : QuickDriver {
     explicit Window(AppState* other = nullptr) : state(other ? *other : c.state) {
         AppStateSingleton::instance = &state;
         Printing::instance = &printing;
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& w) {
-            for (const QQmlError& e : w)
-                problems << e.toString();
-        });
+        watch(engine);
         QQmlComponent component(&engine);
         component.setData(harness, QUrl("qrc:/qt/qml/Kelvora/HomeReportsHarness.qml"));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        owned.reset(qobject_cast<QQuickWindow*>(component.create()));
+        window = owned.get();
         if (!window)
             problems << component.errorString();
     }
     QQuickItem* load(const QString& url) {
         QVariant item;
-        QMetaObject::invokeMethod(window.get(), "load", Q_RETURN_ARG(QVariant, item),
+        QMetaObject::invokeMethod(window, "load", Q_RETURN_ARG(QVariant, item),
                                   Q_ARG(QVariant, url));
         QTest::qWait(30);
         return qvariant_cast<QQuickItem*>(item);
     }
-    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) {
-        if (!from)
-            from = window->contentItem();
-        if (from->objectName() == name && from->isVisible())
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(name, child))
-                return found;
-        return nullptr;
-    }
-    void click(const QString& name) {
-        QQuickItem* item = find(name);
-        QVERIFY2(item, qPrintable(name));
-        QTest::mouseClick(
-            window.get(), Qt::LeftButton, {},
-            item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-        QTest::qWait(20);
-    }
-    void type(const QString& field, const QString& text) {
-        click(field);
-        for (QChar ch : text)
-            QTest::keyClick(window.get(), ch.toLatin1());
-    }
-    QString text(const QString& name) {
-        QQuickItem* item = find(name);
-        return item ? item->property("text").toString() : QStringLiteral("<none>");
-    }
     // The bill detail's void dialog, once a bill was opened.
     QObject* voidDialog() {
         QVariant sheet;
-        QMetaObject::invokeMethod(window.get(), "sheet", Q_RETURN_ARG(QVariant, sheet));
+        QMetaObject::invokeMethod(window, "sheet", Q_RETURN_ARG(QVariant, sheet));
         QObject* s = qvariant_cast<QObject*>(sheet);
         return s ? qvariant_cast<QObject*>(s->property("voidDialog")) : nullptr;
-    }
-    // Writes the window as a PNG into KELVORA_SHOTS, when set, for looking at the screens.
-    void shot(const QString& name) {
-        const QString folder = qEnvironmentVariable("KELVORA_SHOTS");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(350);
-        QDir().mkpath(folder);
-        window->grabWindow().save(QStringLiteral("%1/%2-%3x%4.png")
-                                      .arg(folder, name)
-                                      .arg(window->width())
-                                      .arg(window->height()));
     }
 
     Counter c;
@@ -153,8 +113,7 @@ struct Window {
     Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(), 3000ms};
     Printing printing{state, printers};
     QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QStringList problems;
+    std::unique_ptr<QQuickWindow> owned;
 };
 
 void chooseKind(Window& w, int kind) {
@@ -181,7 +140,7 @@ private slots:
         Window w;
         QVERIFY2(w.window, qPrintable(w.problems.join('\n')));
         w.window->resize(size);
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QVERIFY(w.load("HomeScreen.qml"));
         QVERIFY(w.find("updateNotice") && w.find("backupNotice") && w.find("oldOrdersNotice"));
         QCOMPARE(w.find("figures") != nullptr, desktop);
@@ -205,7 +164,7 @@ private slots:
 
     void voidDialogKeepsItsFieldsOnARefusal() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.load("ReportsScreen.qml");
         chooseKind(w, 7);
         w.click("bill_2");
@@ -236,7 +195,7 @@ private slots:
 
     void reprintWithoutAPrinterSaysWhereToSetOne() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.load("ReportsScreen.qml");
         chooseKind(w, 7);
         w.click("bill_2");
@@ -248,7 +207,7 @@ private slots:
 
     void exportThroughTheSaveDialog() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QQuickItem* screen = w.load("ReportsScreen.qml");
         auto toast = [&] {
             return w.window->findChild<QQuickItem*>("toast")->property("text").toString();
@@ -282,7 +241,7 @@ private slots:
 
     void customRangeOnScreen() {
         Window w;
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QQuickItem* screen = w.load("ReportsScreen.qml");
         w.click("period_5");
         auto* picker = qvariant_cast<QObject*>(screen->property("rangePicker"));
@@ -315,7 +274,7 @@ private slots:
         year.load();
         QVERIFY(year.login("1111"));
         Window w(&year);
-        QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QElapsedTimer t;
         t.start();
         w.load("HomeScreen.qml");
