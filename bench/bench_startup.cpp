@@ -41,7 +41,7 @@ static void BM_OpenAndLoad(benchmark::State& st) {
         auto db = Db::open(fixture().dir.path(), fixture().clock);
         AppState state(*db, fixture().clock);
         state.load();
-        benchmark::DoNotOptimize(state.carts().size());
+        benchmark::DoNotOptimize(state.runningPlaces().size());
     }
 }
 BENCHMARK(BM_OpenAndLoad)->Name("open/open and load")->Unit(benchmark::kMicrosecond);

@@ -19,6 +19,8 @@
 
 // Today's takings: "total", "count", "Cash", "UPI", "Card", "Online", and any other mode seen.
 using Takings = QMap<QString, double>;
+// Adds bills of a mode: "Online (Swiggy)" and "Online (Zomato)" count as "Online".
+void addTakings(Takings& takings, const QString& mode, double total, double count = 1);
 
 // A store that cannot be opened or upgraded.
 class DbError : public std::runtime_error {
@@ -80,6 +82,9 @@ public:
 
     // Open orders; never recorded for the cloud.
     void saveCart(qint64 place, const Cart& cart);
+    // Several open orders and the order meta in one transaction, so that a move or a merge is
+    // never half done: the dishes are on one table or the other, never on both.
+    void saveCarts(const std::vector<std::pair<qint64, Cart>>& carts, const QString& orderMeta);
 
     // Bills. The number is taken inside the bill's own transaction; a failing insert is rolled
     // back and thrown to the caller. The same transaction closes the place's stored order (and,

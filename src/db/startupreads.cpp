@@ -46,13 +46,9 @@ Takings Db::todaySummary() {
     for (const Row& row : rows("SELECT mode, COUNT(*) c, SUM(total) t FROM bills "
                                "WHERE created_at >= ? AND voided = 0 GROUP BY mode",
                                {midnight})) {
-        const QString mode = row.value("mode").toString();
-        const QString key =
-            mode.startsWith(QLatin1String("Online")) ? QStringLiteral("Online") : mode;
-        const double t = row.value("t").toDouble(); // NULL reads as 0
-        today[key] += t;
-        today["total"] += t;
-        today["count"] += row.value("c").toDouble();
+        // A NULL total reads as 0.
+        addTakings(today, row.value("mode").toString(), row.value("t").toDouble(),
+                   row.value("c").toDouble());
     }
     return today;
 }

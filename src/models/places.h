@@ -26,3 +26,25 @@ bool chargesGst(qint64 place, const Settings& settings);
 std::optional<qint64> sourceBase(const QString& source);
 // The token of an id of 1000 or above (the id modulo 1000).
 qint64 placeToken(qint64 place);
+
+// The place of an open order as a value: a table or a token of a source, compared by its id.
+class Place {
+public:
+    static constexpr qint64 tokensPerBlock = 999;
+
+    constexpr Place() = default;
+    constexpr explicit Place(qint64 id) : m_id(id) {}
+
+    constexpr qint64 id() const { return m_id; }
+    // Takeaway, delivery and app orders: the first id of the token block, else none.
+    constexpr std::optional<qint64> tokenBase() const {
+        return m_id >= 1000 ? std::optional<qint64>(m_id / 1000 * 1000) : std::nullopt;
+    }
+    QString label() const { return placeLabel(m_id); }
+    QString source() const { return sourceOf(m_id); }
+
+    constexpr auto operator<=>(const Place&) const = default;
+
+private:
+    qint64 m_id = 0;
+};

@@ -12,28 +12,23 @@ QFuture<KotOutcome> PrintJobs::printKot(qint64 place, const QString& by, bool bo
             m_state._markSentWithoutTicket(place);
         return readyFuture(KotOutcome{});
     }
-    const Cart pending = m_state.pendingKot(place);
-    if (pending.empty())
+    if (m_state.pendingKot(place).empty())
         return readyFuture(KotOutcome{});
     const PrinterConfig printer =
         printerConfig(m_state, routeFor(m_state, by, QStringLiteral("kot")));
     if (!printer.isSet())
         return readyFuture(KotOutcome{QStringLiteral("KOT printer is not set up"), false});
 
-    const qint64 round = m_state.rounds().value(place, 0) + 1;
-    const QString title = round == 1 ? placeLabel(place)
-                                     : placeLabel(place) + QStringLiteral(" · Round %1").arg(round);
-    const QString name = !by.isEmpty()       ? by
-                         : m_state.current() ? m_state.current()->name
-                                             : QString();
-    const Cart cartAtBuild = m_state.cartOf(place);
-    const QByteArray bytes = buildKot(printer.characters(), m_state.menu(), pending, name, title,
-                                      false, toLocalDateTime(m_state.clock().now()));
+    const std::optional<KotTicket> ticket = m_state.openKot(place, by, bookkeeping);
+    if (!ticket)
+        return readyFuture(KotOutcome{});
+    const QByteArray bytes =
+        buildKot(printer.characters(), m_state.menu(), ticket->items, ticket->by, ticket->title,
+                 false, toLocalDateTime(m_state.clock().now()));
     AppState* state = &m_state;
     return m_printers.sendToPrinter(printer, bytes)
-        .then(state, [state, place, cartAtBuild, round, bookkeeping](PrintResult r) {
-            if (!r && bookkeeping)
-                state->_recordKot(place, cartAtBuild, round);
+        .then(state, [state, closing = *ticket](PrintResult r) {
+            state->closeKot(closing, !r);
             return KotOutcome{r, !r};
         });
 }

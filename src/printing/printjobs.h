@@ -19,9 +19,8 @@ class PrintJobs {
 public:
     PrintJobs(AppState& state, const Printers& printers) : m_state(state), m_printers(printers) {}
 
-    // The items not yet with the kitchen. With bookkeeping, a printed ticket records what the
-    // kitchen now has, the round and the state "cooking"; items added while it prints stay
-    // pending. Without it (at payment) nothing is recorded.
+    // The items not yet with the kitchen nor on a ticket being printed. The order keeps the
+    // ticket's bookkeeping (see AppState::openKot); here its bytes are built and sent.
     QFuture<KotOutcome> printKot(qint64 place, const QString& by = QString(),
                                  bool bookkeeping = true);
     QFuture<PrintResult> printBill(const BillRecord& bill, const QString& by = QString());

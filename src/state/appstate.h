@@ -3,8 +3,11 @@
 #include "db/db.h"
 #include "models/cart.h"
 #include "models/customer.h"
+#include "models/paymode.h"
+#include "state/orderbook.h"
 
 #include <optional>
+#include <QDate>
 #include <QHash>
 #include <QObject>
 #include <QTimer>
@@ -17,6 +20,26 @@ struct StatusLine {
 
 // An operation a user starts answers nothing on success, or the one-line message to show.
 using Refusal = std::optional<QString>;
+
+// A kitchen ticket ready to be printed: what it carries, under which title and name. A ticket
+// with an id is tracked by its order until the printer answers.
+struct KotTicket {
+    qint64 place = 0;
+    qint64 id = 0; // 0: not tracked (the last ticket of a payment)
+    qint64 round = 0;
+    Cart items;
+    QString title; // "Table 4", or "Table 4 · Round 2"
+    QString by;    // the name printed on the ticket
+};
+
+// The answer of taking a payment: a refusal, or the stored bill and, when something after
+// storing it failed, what failed (the bill stands all the same).
+struct Payment {
+    Refusal refusal;
+    std::optional<BillRecord> bill;
+    Refusal afterwards;
+    bool needsCustomer = false; // refused for want of the delivery customer's name and phone
+};
 
 // The one application state: staff, settings, menu and every open order. Screens read it, call
 // its operations and redraw on changed(). Its operations live in one file per concern.
@@ -92,9 +115,19 @@ public:
     const Cart& cartOf(qint64 place) const;
     // Adds delta (positive or negative) to one cart key; a quantity below 1 removes the key.
     void change(qint64 place, qint64 key, qint64 delta);
+    // The open order at a place, if any (it may have no items yet).
+    const OpenOrder* orderAt(qint64 place) const;
+    // The places with a running order, in the order they were opened.
+    std::vector<qint64> runningPlaces() const;
+    // Units of a key the kitchen has or is being sent; the order screen reduces only the rest.
     qint64 sentQty(qint64 place, qint64 key) const;
-    // What a new kitchen ticket would carry: the cart beyond what the kitchen already has.
+    // What a new kitchen ticket would carry: the cart beyond what the kitchen has or is being
+    // sent.
     Cart pendingKot(qint64 place) const;
+    qint64 roundsOf(qint64 place) const;
+    // When the order's state was last set; now when it has none.
+    qint64 sinceOf(qint64 place) const;
+    QString refOf(qint64 place) const;
     QString stateOf(qint64 place) const;  // "free" or the order's state
     QString statusOf(qint64 place) const; // "free" or "running"
     void setOrderState(qint64 place, const QString& state);
@@ -104,8 +137,12 @@ public:
     // Open orders whose state has not changed for more than 12 hours.
     std::vector<qint64> oldOrders() const;
     bool isOldOrder(qint64 place) const;
+    // May be past the 999 tokens of a day; newOrderId then refuses.
     qint64 nextToken(const QString& source) const;
-    qint64 newOrderId(const QString& source) const;
+    // The place of a new order of a source; none when the day's 999 tokens are in use.
+    std::optional<qint64> newOrderId(const QString& source) const;
+    // "All 999 Takeaway tokens of today are in use", or none.
+    Refusal tokensRefusal(const QString& source) const;
     // Moves an order to another place, merging when that place is running; true when merged.
     bool moveOrder(qint64 from, qint64 to);
     void setDiscount(qint64 place, const std::optional<Discount>& discount);
@@ -122,6 +159,14 @@ public:
     // Payment: stores the bill with the next number and frees the place, all in one store
     // transaction; a store failure leaves the order open and reaches the caller.
     BillRecord pay(qint64 place, const QString& mode, const QString& by = QString());
+    // Payment at the counter with its rules: orders may be taken here, the order has items, a
+    // home delivery has its customer's name and phone. Never throws: a store failure before
+    // the bill is stored is a refusal, one after it is reported with the bill.
+    Payment takePayment(qint64 place, PayMode mode, const QString& by = QString());
+    // The reason a payment is refused for now, or none.
+    Refusal paymentRefusal(qint64 place, PayMode mode) const;
+    // A home delivery without its customer's name and phone.
+    bool lacksDeliveryCustomer(qint64 place) const;
     // The admin or manager with this PIN (or PIN hash), if any.
     std::optional<Staff> approverFor(const QString& pin) const;
     std::optional<Staff> approverForHash(const QString& pinHash) const;
@@ -138,9 +183,13 @@ public:
     Cancellation _cancelSentCore(qint64 place, qint64 key, const Staff& approver);
     // Sending to the kitchen while tickets are switched off: a new order becomes cooking.
     void _markSentWithoutTicket(qint64 place);
-    // After a kitchen ticket printed: the kitchen has the cart as it was when the ticket was
-    // built, the ticket was round `round`, and the order is cooking.
-    void _recordKot(qint64 place, const Cart& cartAtBuild, qint64 round);
+    // The ticket of the pending items, none when nothing is pending. With bookkeeping its
+    // quantities count as taken until closeKot; without (at payment) nothing is recorded.
+    std::optional<KotTicket> openKot(qint64 place, const QString& by, bool bookkeeping);
+    // The printer's answer: a printed ticket's quantities are sent, its round counts and the
+    // order is cooking; a failed one gives its quantities back. An answer for an order that has
+    // ended since changes nothing; one for an order that moved applies where it is now.
+    void closeKot(const KotTicket& ticket, bool printed);
     // Whether orders and payments may be taken on this device now.
     bool canTransact() const;
     bool isClient() const;
@@ -159,12 +208,7 @@ public:
     const std::optional<Staff>& current() const { return m_current; }
     const std::vector<MenuItem>& menu() const { return m_menu; }
     const std::vector<MenuCategory>& categoryList() const { return m_categoryList; }
-    const Carts& carts() const { return m_carts; }
     const Settings& settings() const { return m_settings; }
-    const QHash<qint64, QString>& states() const { return m_states; }
-    const QHash<qint64, qint64>& since() const { return m_since; }
-    const QHash<qint64, qint64>& rounds() const { return m_rounds; }
-    const QHash<qint64, QString>& refs() const { return m_refs; }
     const Takings& today() const { return m_today; }
     const QTimer* tickTimer() const { return m_tickTimer; }
 
@@ -177,9 +221,17 @@ signals:
 private:
     void tick();
     void loadOrderMeta();
-    void clearOrderMeta(qint64 place);
-    void setState(qint64 place, const QString& state);
+    void setState(OpenOrder& order, OrderState state);
     void storeCart(qint64 place);
+    // An order left without items has ended: its details go with it.
+    void endIfEmpty(qint64 place);
+    void readToday();
+    // Today's figures follow a paid bill in memory; on another day they are read again. Answers
+    // what failed, if anything.
+    Refusal addToToday(const BillRecord& bill);
+    // pay, also answering what failed after the bill was stored.
+    std::pair<BillRecord, Refusal> storePayment(qint64 place, const QString& mode,
+                                                const QString& by);
     void claimToken(qint64 place);
     qint64 storedToken(qint64 base) const;
     QString todayText() const;
@@ -197,17 +249,11 @@ private:
     std::optional<Staff> m_current;
     std::vector<MenuItem> m_menu;
     std::vector<MenuCategory> m_categoryList;
-    Carts m_carts;
-    QHash<qint64, Discount> m_discounts;
-    QHash<qint64, Customer> m_customers;
+    OrderBook m_orders;
     Settings m_settings;
-    QHash<qint64, Cart> m_sent;
-    QHash<qint64, QString> m_states;
-    QHash<qint64, qint64> m_since;
-    QHash<qint64, qint64> m_rounds;
-    QHash<qint64, QString> m_refs;
     Takings m_today{{"total", 0}, {"count", 0}, {"Cash", 0},
                     {"UPI", 0},   {"Card", 0},  {"Online", 0}};
+    QDate m_todayDate; // the day m_today was read for
     QTimer* m_tickTimer = nullptr;
     bool m_online = true;
 

@@ -21,27 +21,23 @@ AppState::Cancellation AppState::cancelSentItem(qint64 place, qint64 key, const 
 }
 
 AppState::Cancellation AppState::_cancelSentCore(qint64 place, qint64 key, const Staff& approver) {
-    if (cartOf(place).value(key, 0) < 1)
+    OpenOrder* order = m_orders.find(Place(place));
+    if (!order || order->cart.value(key, 0) < 1)
         return {QStringLiteral("Item not in this order"), {}, {}};
-    Cart cart = cartOf(place);
+    Cart cart = order->cart;
     if (qint64& qty = *cart.get(key); --qty < 1)
         cart.remove(key);
-    if (cart.empty())
-        m_carts.remove(place);
-    else
-        m_carts.set(place, cart);
-    if (auto sent = m_sent.find(place); sent != m_sent.end()) {
-        if (qint64* q = sent->get(key); q && *q > 0 && --*q == 0)
-            sent->remove(key);
-    }
+    // Stored first: a store failure leaves the order as it was.
     m_db.saveCart(place, cart);
+    order->cart = std::move(cart);
+    if (qint64* q = order->sent.get(key); q && *q > 0 && --*q == 0)
+        order->sent.remove(key);
     const MenuItem* item = menuItem(cartKeyItemId(key));
     audit(QStringLiteral("Sent item cancelled"),
           QStringLiteral("%1: %2, approved by %3")
               .arg(placeLabel(place), item ? lineName(*item, key) : QString::number(key),
                    approver.name));
-    if (cart.empty())
-        clearOrderMeta(place);
+    endIfEmpty(place);
     notifyListeners();
     return {std::nullopt, item ? std::optional<qint64>(key) : std::nullopt, approver.name};
 }

@@ -65,25 +65,19 @@ void AppState::deleteItem(const MenuItem& item) {
     audit(QStringLiteral("Menu item deleted"), name);
     reloadMenu();
 
-    // Open orders lose the item; bills already made keep their lines.
-    std::vector<qint64> touched;
-    for (auto& [place, cart] : m_carts) {
+    // Open orders lose the item; bills already made keep their lines. An order left with
+    // nothing has ended.
+    for (qint64 place : runningPlaces()) {
+        OpenOrder& order = *m_orders.find(Place(place));
         Cart kept;
-        for (const auto& [key, qty] : cart)
+        for (const auto& [key, qty] : order.cart)
             if (cartKeyItemId(key) != id)
                 kept.set(key, qty);
-        if (kept.size() != cart.size()) {
-            cart = std::move(kept);
-            touched.push_back(place);
-        }
-    }
-    for (qint64 place : touched) {
-        const Cart cart = *m_carts.get(place);
-        if (cart.empty()) {
-            m_carts.remove(place);
-            clearOrderMeta(place);
-        }
-        m_db.saveCart(place, cart);
+        if (kept.size() == order.cart.size())
+            continue;
+        order.cart = std::move(kept);
+        storeCart(place);
+        endIfEmpty(place);
     }
     notifyListeners();
 }

@@ -4,47 +4,34 @@
 bool AppState::moveOrder(qint64 from, qint64 to) {
     if (cartOf(from).empty() || from == to)
         return false;
-    Cart merged = cartOf(to);
-    const bool merge = !merged.empty();
-    for (const auto& [key, qty] : cartOf(from))
-        merged[key] += qty;
-    m_carts.set(to, std::move(merged));
-    m_carts.remove(from);
-
-    // What the kitchen already has moves with the items.
-    if (auto sent = m_sent.find(from); sent != m_sent.end()) {
-        Cart& target = m_sent[to];
-        for (const auto& [key, qty] : *sent)
-            target[key] += qty;
-        m_sent.erase(sent);
-    }
-    const Customer customer = m_customers.take(from);
-    if (!customer.isEmpty() && m_customers.value(to).isEmpty())
-        m_customers.insert(to, customer);
-    if (m_discounts.contains(from)) {
-        const Discount discount = m_discounts.take(from);
-        if (!m_discounts.contains(to))
-            m_discounts.insert(to, discount);
+    const bool merge = !cartOf(to).empty();
+    const OrderBook before = m_orders;
+    // The order leaves its place before the target is touched, so nothing refers into the book
+    // while it changes.
+    OpenOrder moving = m_orders.take(Place(from));
+    const std::optional<OrderState> fromState = moving.state;
+    OpenOrder& target = m_orders.open(Place(to));
+    target.absorb(std::move(moving));
+    m_orders.renew(target);
+    if (!target.since)
+        target.since = m_clock.nowMs();
+    if (merge) {
+        bool sentAny = false;
+        for (const auto& [key, qty] : target.sent)
+            sentAny = sentAny || qty > 0;
+        target.state = sentAny ? OrderState::Cooking : OrderState::New;
+    } else {
+        target.state = fromState.value_or(OrderState::New);
     }
 
-    if (m_rounds.contains(from) || m_rounds.contains(to))
-        m_rounds.insert(to, std::max(m_rounds.value(from, 0), m_rounds.value(to, 0)));
-    m_since.insert(to, m_since.value(from, m_since.value(to, m_clock.nowMs())));
-    bool sentAny = false;
-    for (const auto& [key, qty] : m_sent.value(to))
-        sentAny = sentAny || qty > 0;
-    if (merge)
-        m_states.insert(to, sentAny ? QStringLiteral("cooking") : QStringLiteral("new"));
-    else
-        m_states.insert(to, m_states.value(from, QStringLiteral("new")));
-    m_states.remove(from);
-    m_since.remove(from);
-    m_rounds.remove(from);
-    m_refs.remove(from);
-    saveOrderMeta();
-
-    m_db.saveCart(to, cartOf(to));
-    m_db.saveCart(from, Cart{});
+    const QString meta = orderMetaText();
+    try {
+        m_db.saveCarts({{to, target.cart}, {from, Cart{}}}, meta);
+    } catch (...) {
+        m_orders = before; // not stored: both tables stay as they were
+        throw;
+    }
+    m_settings.insert(QStringLiteral("ometa"), meta);
     audit(merge ? QStringLiteral("Tables merged") : QStringLiteral("Table moved"),
           placeLabel(from) + QStringLiteral(" to ") + placeLabel(to));
     notifyListeners();

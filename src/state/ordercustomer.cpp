@@ -4,10 +4,11 @@
 
 void AppState::setDiscount(qint64 place, const std::optional<Discount>& discount) {
     if (!discount) {
-        m_discounts.remove(place);
+        if (OpenOrder* order = m_orders.find(Place(place)))
+            order->discount.reset();
         audit(QStringLiteral("Discount removed"), QStringLiteral("Order ") + placeLabel(place));
     } else {
-        m_discounts.insert(place, *discount);
+        m_orders.open(Place(place)).discount = *discount;
         const QString value = discount->percent ? plainReal(discount->value) + QStringLiteral("%")
                                                 : auditAmount(discount->value);
         audit(QStringLiteral("Discount applied"),
@@ -17,12 +18,12 @@ void AppState::setDiscount(qint64 place, const std::optional<Discount>& discount
 }
 
 std::optional<Discount> AppState::discountOf(qint64 place) const {
-    auto it = m_discounts.constFind(place);
-    return it == m_discounts.constEnd() ? std::nullopt : std::optional<Discount>(*it);
+    const OpenOrder* order = orderAt(place);
+    return order ? order->discount : std::nullopt;
 }
 
 Customer& AppState::customerOf(qint64 place) {
-    return m_customers[place];
+    return m_orders.open(Place(place)).customer;
 }
 
 void AppState::customerChanged(qint64) {
@@ -30,11 +31,7 @@ void AppState::customerChanged(qint64) {
 }
 
 void AppState::setOrderRef(qint64 place, const QString& text) {
-    const QString ref = text.trimmed();
-    if (ref.isEmpty())
-        m_refs.remove(place);
-    else
-        m_refs.insert(place, ref);
+    m_orders.open(Place(place)).ref = text.trimmed();
     saveOrderMeta();
     notifyListeners();
 }

@@ -3,34 +3,19 @@
 
 #include <QDebug>
 
-void AppState::clearOrderMeta(qint64 place) {
-    m_states.remove(place);
-    m_since.remove(place);
-    m_rounds.remove(place);
-    m_refs.remove(place);
-    saveOrderMeta();
-}
-
 QString AppState::orderMetaText(std::optional<qint64> without) const {
     OrderMeta meta;
-    auto entry = [&](qint64 place) {
-        if (without && place == *without)
-            return;
-        OrderMetaEntry& e = meta[place];
-        if (auto st = m_states.constFind(place); st != m_states.constEnd())
-            e.state = *st;
-        if (auto t = m_since.constFind(place); t != m_since.constEnd())
-            e.since = *t;
-        e.rounds = m_rounds.value(place, 0);
-        if (auto r = m_refs.constFind(place); r != m_refs.constEnd())
-            e.ref = *r;
-    };
-    for (auto it = m_states.cbegin(); it != m_states.cend(); ++it)
-        entry(it.key());
-    for (auto it = m_rounds.cbegin(); it != m_rounds.cend(); ++it)
-        entry(it.key());
-    for (auto it = m_refs.cbegin(); it != m_refs.cend(); ++it)
-        entry(it.key());
+    for (const auto& [place, order] : m_orders) {
+        if ((without && place.id() == *without) || !order.hasMeta())
+            continue;
+        OrderMetaEntry& e = meta[place.id()];
+        if (order.state)
+            e.state = orderStateText(*order.state);
+        e.since = order.since;
+        e.rounds = order.rounds;
+        if (!order.ref.isEmpty())
+            e.ref = order.ref;
+    }
     return orderMetaToJson(meta);
 }
 

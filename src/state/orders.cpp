@@ -1,6 +1,5 @@
 #include "models/places.h"
 #include "state/appstate.h"
-#include "state/orderstates.h"
 
 #include <algorithm>
 #include <QDebug>
@@ -13,10 +12,21 @@ bool AppState::isClient() const {
     return s(QStringLiteral("hub_mode")) == QLatin1String("cloud");
 }
 
+const OpenOrder* AppState::orderAt(qint64 place) const {
+    return m_orders.find(Place(place));
+}
+
+std::vector<qint64> AppState::runningPlaces() const {
+    std::vector<qint64> places;
+    for (Place place : m_orders.running())
+        places.push_back(place.id());
+    return places;
+}
+
 const Cart& AppState::cartOf(qint64 place) const {
     static const Cart none;
-    const Cart* cart = m_carts.get(place);
-    return cart ? *cart : none;
+    const OpenOrder* order = orderAt(place);
+    return order ? order->cart : none;
 }
 
 void AppState::storeCart(qint64 place) {
@@ -28,27 +38,34 @@ void AppState::storeCart(qint64 place) {
     }
 }
 
-void AppState::change(qint64 place, qint64 key, qint64 delta) {
-    Cart cart = cartOf(place);
-    const bool wasEmpty = cart.empty();
-    const qint64 qty = cart.value(key, 0) + delta;
-    if (qty < 1)
-        cart.remove(key);
-    else
-        cart.set(key, qty);
+void AppState::endIfEmpty(qint64 place) {
+    const OpenOrder* order = orderAt(place);
+    if (!order || order->running())
+        return;
+    const bool hadMeta = order->hasMeta();
+    m_orders.end(Place(place));
+    if (hadMeta && !isClient())
+        saveOrderMeta();
+}
 
-    if (cart.empty()) {
-        m_carts.remove(place);
-        if (!isClient())
-            clearOrderMeta(place);
-    } else {
-        m_carts.set(place, std::move(cart));
-        if (!isClient() && delta > 0) {
-            if (wasEmpty)
-                claimToken(place);
-            if (wasEmpty || !m_states.contains(place))
-                setState(place, QStringLiteral("new"));
-        }
+void AppState::change(qint64 place, qint64 key, qint64 delta) {
+    if (delta <= 0 && cartOf(place).value(key, 0) == 0)
+        return; // nothing to take
+    OpenOrder& order = m_orders.open(Place(place));
+    const bool wasEmpty = order.cart.empty();
+    const qint64 qty = order.cart.value(key, 0) + delta;
+    if (qty < 1)
+        order.cart.remove(key);
+    else
+        order.cart.set(key, qty);
+
+    if (order.cart.empty()) {
+        endIfEmpty(place);
+    } else if (!isClient() && delta > 0) {
+        if (wasEmpty)
+            claimToken(place);
+        if (wasEmpty || !order.state)
+            setState(order, OrderState::New);
     }
     // A client device hands the change to its main device instead of storing it.
     if (!isClient())
@@ -57,81 +74,85 @@ void AppState::change(qint64 place, qint64 key, qint64 delta) {
 }
 
 qint64 AppState::sentQty(qint64 place, qint64 key) const {
-    auto sent = m_sent.constFind(place);
-    return sent == m_sent.constEnd() ? 0 : sent->value(key, 0);
+    const OpenOrder* order = orderAt(place);
+    return order ? order->takenQty(key) : 0;
 }
 
 Cart AppState::pendingKot(qint64 place) const {
-    Cart pending;
-    for (const auto& [key, qty] : cartOf(place)) {
-        const qint64 left = qty - sentQty(place, key);
-        if (left > 0)
-            pending.set(key, left);
-    }
-    return pending;
+    const OpenOrder* order = orderAt(place);
+    return order ? order->pending() : Cart();
+}
+
+qint64 AppState::roundsOf(qint64 place) const {
+    const OpenOrder* order = orderAt(place);
+    return order ? order->rounds : 0;
+}
+
+qint64 AppState::sinceOf(qint64 place) const {
+    const OpenOrder* order = orderAt(place);
+    return order && order->since ? *order->since : m_clock.nowMs();
+}
+
+QString AppState::refOf(qint64 place) const {
+    const OpenOrder* order = orderAt(place);
+    return order ? order->ref : QString();
 }
 
 QString AppState::stateOf(qint64 place) const {
-    if (cartOf(place).empty())
+    const OpenOrder* order = orderAt(place);
+    if (!order || !order->running())
         return QStringLiteral("free");
-    return m_states.value(place, QStringLiteral("new"));
+    return orderStateText(order->state.value_or(OrderState::New));
 }
 
 QString AppState::statusOf(qint64 place) const {
     return cartOf(place).empty() ? QStringLiteral("free") : QStringLiteral("running");
 }
 
-void AppState::setState(qint64 place, const QString& state) {
-    m_states.insert(place, state);
-    m_since.insert(place, m_clock.nowMs());
+void AppState::setState(OpenOrder& order, OrderState state) {
+    order.state = state;
+    order.since = m_clock.nowMs();
     saveOrderMeta();
 }
 
-void AppState::setOrderState(qint64 place, const QString& state) {
-    if (!isOrderState(state) || cartOf(place).empty())
+void AppState::setOrderState(qint64 place, const QString& text) {
+    const std::optional<OrderState> state = parseOrderState(text);
+    OpenOrder* order = m_orders.find(Place(place));
+    if (!state || !order || !order->running())
         return;
-    setState(place, state);
-    audit(QStringLiteral("Order ") + stateLabel(state), placeLabel(place));
+    setState(*order, *state);
+    audit(QStringLiteral("Order ") + orderStateLabel(*state), placeLabel(place));
     notifyListeners();
 }
 
 OrderedMap<QString, int> AppState::stateCounts() const {
     OrderedMap<QString, int> counts;
-    for (const char* state : orderStates)
-        counts.set(QLatin1String(state), 0);
-    for (const auto& [place, cart] : m_carts)
-        if (int* n = counts.get(stateOf(place)))
+    for (OrderState state : allOrderStates)
+        counts.set(orderStateText(state), 0);
+    for (Place place : m_orders.running())
+        if (int* n = counts.get(stateOf(place.id())))
             ++*n;
     return counts;
 }
 
 std::vector<qint64> AppState::ordersIn(const QString& state) const {
-    const qint64 now = m_clock.nowMs();
     std::vector<qint64> places;
-    for (const auto& [place, cart] : m_carts)
+    for (qint64 place : runningPlaces())
         if (stateOf(place) == state)
             places.push_back(place);
-    std::stable_sort(places.begin(), places.end(), [&](qint64 a, qint64 b) {
-        return m_since.value(a, now) < m_since.value(b, now);
-    });
+    std::stable_sort(places.begin(), places.end(),
+                     [&](qint64 a, qint64 b) { return sinceOf(a) < sinceOf(b); });
     return places;
 }
 
 bool AppState::isOldOrder(qint64 place) const {
-    const qint64 now = m_clock.nowMs();
-    return !cartOf(place).empty() && now - m_since.value(place, now) > oldOrderMs;
+    return !cartOf(place).empty() && m_clock.nowMs() - sinceOf(place) > oldOrderMs;
 }
 
 std::vector<qint64> AppState::oldOrders() const {
     std::vector<qint64> places;
-    for (const auto& [place, cart] : m_carts)
+    for (qint64 place : runningPlaces())
         if (isOldOrder(place))
             places.push_back(place);
     return places;
-}
-
-void AppState::_recordKot(qint64 place, const Cart& cartAtBuild, qint64 round) {
-    m_sent.insert(place, cartAtBuild);
-    m_rounds.insert(place, round);
-    setState(place, QStringLiteral("cooking"));
 }

@@ -1,10 +1,22 @@
 #include "models/billnumber.h"
+#include "models/datetimetext.h"
 #include "models/places.h"
 #include "models/pricing.h"
 #include "state/appstate.h"
 #include "state/pin.h"
 
+#include <QDebug>
+#include <tuple>
+
 BillRecord AppState::pay(qint64 place, const QString& mode, const QString& by) {
+    auto [bill, afterwards] = storePayment(place, mode, by);
+    if (afterwards)
+        qWarning() << "Bill" << bill.number << "stored;" << *afterwards;
+    return bill;
+}
+
+std::pair<BillRecord, Refusal> AppState::storePayment(qint64 place, const QString& mode,
+                                                      const QString& by) {
     const bool gst = chargesGst(place, m_settings);
     std::vector<BillLine> lines;
     for (const auto& [key, qty] : cartOf(place))
@@ -17,24 +29,78 @@ BillRecord AppState::pay(qint64 place, const QString& mode, const QString& by) {
         s(QStringLiteral("commission_") + sourceOf(place), QStringLiteral("0")).toDouble(&isNumber);
     if (!isNumber)
         commission = 0;
-    const Customer customer = m_customers.value(place);
+    const OpenOrder* order = orderAt(place);
+    const Customer customer = order ? order->customer : Customer();
 
-    const BillRecord bill = m_db.saveBill(customer, lines, mode, m_refs.value(place), staff,
-                                          commission, place, totalsOf(place), orderMetaText(place));
+    // The bill, the end of the stored order and the order meta without it: one transaction.
+    const BillRecord bill = m_db.saveBill(customer, lines, mode, refOf(place), staff, commission,
+                                          place, totalsOf(place), orderMetaText(place));
 
-    // The store has closed the order; now memory follows.
-    m_carts.remove(place);
-    m_customers.remove(place);
-    m_discounts.remove(place);
-    m_sent.remove(place);
-    m_states.remove(place);
-    m_since.remove(place);
-    m_rounds.remove(place);
-    m_refs.remove(place);
+    // The store has closed the order; now memory follows. Nothing below touches the store
+    // unless the day has changed, so a paid bill is not reported as unpaid.
+    m_orders.end(Place(place));
     m_settings.insert(QStringLiteral("ometa"), orderMetaText());
-    m_today = m_db.todaySummary();
+    Refusal afterwards = addToToday(bill);
     notifyListeners();
-    return bill;
+    return {bill, afterwards};
+}
+
+bool AppState::lacksDeliveryCustomer(qint64 place) const {
+    if (sourceOf(place) != QLatin1String("Delivery"))
+        return false;
+    const OpenOrder* order = orderAt(place);
+    return !order || order->customer.name.trimmed().isEmpty() ||
+           order->customer.phone.trimmed().isEmpty();
+}
+
+Refusal AppState::paymentRefusal(qint64 place, PayMode mode) const {
+    if (!canTransact())
+        return QStringLiteral("Orders and payments are paused on this device");
+    if (cartOf(place).empty())
+        return QStringLiteral("Nothing to pay: the order has no items");
+    if (lacksDeliveryCustomer(place))
+        return QStringLiteral("Home delivery needs customer name and phone");
+    const std::optional<QString> platform = platformOf(place);
+    if ((mode == PayMode::Online) != platform.has_value())
+        return platform ? QStringLiteral("%1 orders are paid online").arg(*platform)
+                        : QStringLiteral("Only delivery-app orders are paid online");
+    return std::nullopt;
+}
+
+Payment AppState::takePayment(qint64 place, PayMode mode, const QString& by) {
+    Payment result;
+    if ((result.refusal = paymentRefusal(place, mode))) {
+        result.needsCustomer = lacksDeliveryCustomer(place);
+        return result;
+    }
+    const std::optional<QString> platform = platformOf(place);
+    try {
+        std::tie(result.bill, result.afterwards) =
+            storePayment(place, payModeText(mode, platform.value_or(QString())), by);
+    } catch (const std::exception& e) {
+        result.refusal = QStringLiteral("Payment not saved: %1").arg(QString::fromUtf8(e.what()));
+    }
+    return result;
+}
+
+void AppState::readToday() {
+    m_today = m_db.todaySummary();
+    m_todayDate = toLocalDateTime(m_clock.now()).date();
+}
+
+Refusal AppState::addToToday(const BillRecord& bill) {
+    if (toLocalDateTime(m_clock.now()).date() == m_todayDate) {
+        addTakings(m_today, bill.mode, static_cast<double>(bill.totals.total));
+        return std::nullopt;
+    }
+    try {
+        readToday();
+    } catch (const std::exception& e) {
+        // The bill is stored; only the figures on screen could not follow it.
+        return QStringLiteral("Today's takings could not be read: %1")
+            .arg(QString::fromUtf8(e.what()));
+    }
+    return std::nullopt;
 }
 
 std::optional<Staff> AppState::approverForHash(const QString& pinHash) const {
@@ -60,14 +126,7 @@ Refusal AppState::voidBill(const Row& bill, const QString& reason, const QString
           QStringLiteral("%1, Rs %2, reason: %3, approved by %4")
               .arg(billNumberOfRow(bill), bill.value(QStringLiteral("total")).toString(), why,
                    approver->name));
-    m_today = m_db.todaySummary();
+    readToday();
     notifyListeners();
     return std::nullopt;
-}
-
-void AppState::_markSentWithoutTicket(qint64 place) {
-    if (!cartOf(place).empty() && stateOf(place) == QLatin1String("new")) {
-        setState(place, QStringLiteral("cooking"));
-        notifyListeners();
-    }
 }

@@ -64,7 +64,7 @@ Refusal AppState::setTableCount(int n) {
     if (n < 1 || n > 60)
         return QStringLiteral("Tables must be between 1 and 60");
     qint64 highest = 0;
-    for (const auto& [place, cart] : m_carts)
+    for (qint64 place : runningPlaces())
         if (place > n && place < 1000)
             highest = std::max(highest, place);
     if (highest > 0)

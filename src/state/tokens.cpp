@@ -27,22 +27,34 @@ qint64 AppState::storedToken(qint64 base) const {
 qint64 AppState::nextToken(const QString& source) const {
     const qint64 base = sourceBase(source).value_or(1000);
     qint64 last = storedToken(base);
-    for (const auto& [place, cart] : m_carts)
-        if (place >= base && place <= base + 999)
+    for (qint64 place : runningPlaces())
+        if (place >= base && place <= base + Place::tokensPerBlock)
             last = std::max(last, place - base);
     return last + 1;
 }
 
-qint64 AppState::newOrderId(const QString& source) const {
+// A token past 999 would name a place of the next source's block.
+Refusal AppState::tokensRefusal(const QString& source) const {
+    if (nextToken(source) <= Place::tokensPerBlock)
+        return std::nullopt;
+    return QStringLiteral("All %1 %2 tokens of today are in use")
+        .arg(Place::tokensPerBlock)
+        .arg(source);
+}
+
+std::optional<qint64> AppState::newOrderId(const QString& source) const {
+    if (tokensRefusal(source))
+        return std::nullopt;
     return sourceBase(source).value_or(1000) + nextToken(source);
 }
 
 // A token that has had items is never handed out again the same day, even once its order is
 // paid or emptied.
 void AppState::claimToken(qint64 place) {
-    if (place < 1000)
+    const std::optional<qint64> tokenBase = Place(place).tokenBase();
+    if (!tokenBase)
         return;
-    const qint64 base = place / 1000 * 1000;
+    const qint64 base = *tokenBase;
     const qint64 token = place - base;
     if (token <= storedToken(base))
         return;

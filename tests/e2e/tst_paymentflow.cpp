@@ -56,7 +56,7 @@ private slots:
         c.state.change(4, brownie, 1);
         const KotOutcome two = wait(c.jobs.printKot(4));
         QVERIFY(two.printed);
-        QCOMPARE(c.state.rounds().value(4), 2);
+        QCOMPARE(c.state.roundsOf(4), 2);
         QCOMPARE(c.state.stateOf(4), "cooking");
         const KotOutcome none = wait(c.jobs.printKot(4)); // nothing new: nothing printed
         QVERIFY(!none.printed && !none.message);
@@ -81,6 +81,47 @@ private slots:
         QCOMPARE(c.state.today().value("UPI"), before + static_cast<double>(bill.totals.total));
     }
 
+    // F8, then the table is paid and the next guests order before the kitchen printer has
+    // answered: the late answer leaves them alone, and their first ticket is theirs.
+    void aLateTicketAnswerAfterPayment() {
+        Counter c;
+        c.state.change(4, tea, 2);
+        const QFuture<KotOutcome> hold = c.jobs.printKot(4);
+        c.state.pay(4, "Cash");
+        c.state.change(4, tea, 1);
+        QVERIFY(wait(hold).printed);
+        QCOMPARE(c.state.sentQty(4, tea), 0);
+        QCOMPARE(c.state.stateOf(4), "new");
+        QVERIFY(wait(c.jobs.printKot(4)).printed);
+        Cart next;
+        next.set(tea, 1);
+        QTRY_COMPARE(c.kotPrinter.jobs.size(), 2);
+        QVERIFY(c.kotPrinter.jobs.contains(
+            buildKot(32, c.state.menu(), next, "Ravi", "Table 4", false, c.now())));
+    }
+
+    // Hold twice, then pay, before any answer: no dish reaches the kitchen twice.
+    void ticketsInFlightNeverRepeatADish() {
+        Counter c;
+        c.state.change(4, tea, 2);
+        const QFuture<KotOutcome> first = c.jobs.printKot(4);
+        const QFuture<KotOutcome> again = c.jobs.printKot(4);
+        c.state.change(4, naan, 1);
+        const QFuture<KotOutcome> atPayment = c.jobs.printKot(4, QString(), false);
+        c.state.pay(4, "Cash");
+        QVERIFY(wait(first).printed);
+        QVERIFY(!wait(again).printed);
+        QVERIFY(wait(atPayment).printed);
+        Cart teas, naans;
+        teas.set(tea, 2);
+        naans.set(naan, 1);
+        QTRY_COMPARE(c.kotPrinter.jobs.size(), 2);
+        QVERIFY(c.kotPrinter.jobs.contains(
+            buildKot(32, c.state.menu(), teas, "Ravi", "Table 4", false, c.now())));
+        QVERIFY(c.kotPrinter.jobs.contains(
+            buildKot(32, c.state.menu(), naans, "Ravi", "Table 4 · Round 2", false, c.now())));
+    }
+
     void aFailedKotChangesNothing() {
         Counter c;
         c.state.setSetting("kot_port", "1"); // nothing listens there
@@ -88,7 +129,7 @@ private slots:
         const KotOutcome out = wait(c.jobs.printKot(4));
         QVERIFY(!out.printed);
         QCOMPARE(out.message.value_or(""), "Could not reach printer 127.0.0.1:1");
-        QVERIFY(!c.state.rounds().contains(4));
+        QCOMPARE(c.state.roundsOf(4), 0);
         QCOMPARE(c.state.stateOf(4), "new");
         QCOMPARE(cartToJson(c.state.pendingKot(4)), R"({"1000":2})");
     }

@@ -93,11 +93,9 @@ private slots:
                     "'{\"1000\":0,\"2000\":3,\"3001\":-1}'), "
                     "(5, '{\"1000\":0}'), (1003, '{\"4000\":1}')");
         });
-        const Carts& carts = l.state->carts();
-        QCOMPARE(carts.size(), 2u);
-        QCOMPARE(cartToJson(*carts.get(2)), R"({"2000":3})");
-        QVERIFY(!carts.contains(5)); // all quantities 0: the place is free
-        QVERIFY(carts.contains(1003));
+        QCOMPARE(l.state->runningPlaces(), (std::vector<qint64>{2, 1003}));
+        QCOMPARE(cartToJson(l.state->cartOf(2)), R"({"2000":3})");
+        QCOMPARE(l.state->statusOf(5), "free"); // all quantities 0: the place is free
     }
 
     void loadRestoresOrderMeta() {
@@ -114,14 +112,14 @@ private slots:
             db.saveSetting("ometa", orderMetaToJson(meta));
         });
         AppState& s = *l.state;
-        QCOMPARE(s.states().value(2), "cooking");
-        QCOMPARE(s.since().value(2), earlier);
-        QCOMPARE(s.rounds().value(2), 3);
-        QVERIFY(!s.states().contains(3)); // an unknown state reads as none
-        QCOMPARE(s.since().value(3), l.store.clock.nowMs());
-        QCOMPARE(s.refs().value(3001), "SWG-81");
-        QCOMPARE(s.rounds().value(3001), 1);
-        QVERIFY(!s.states().contains(8) && !s.rounds().contains(8));
+        QCOMPARE(s.stateOf(2), "cooking");
+        QCOMPARE(s.sinceOf(2), earlier);
+        QCOMPARE(s.roundsOf(2), 3);
+        QVERIFY(!s.orderAt(3)->state); // an unknown state reads as none
+        QCOMPARE(s.sinceOf(3), l.store.clock.nowMs());
+        QCOMPARE(s.refOf(3001), "SWG-81");
+        QCOMPARE(s.roundsOf(3001), 1);
+        QVERIFY(!s.orderAt(8)); // no cart any more
     }
 
     void unreadableOrderMetaStartsOrdersAfresh() {
@@ -129,9 +127,9 @@ private slots:
             db.exec("INSERT INTO carts(table_id, json) VALUES(4, '{\"1000\":2}')");
             db.saveSetting("ometa", "{not json");
         });
-        QVERIFY(l.state->states().isEmpty());
-        QVERIFY(l.state->rounds().isEmpty());
-        QCOMPARE(l.state->since().value(4), l.store.clock.nowMs());
+        QVERIFY(!l.state->orderAt(4)->state);
+        QCOMPARE(l.state->roundsOf(4), 0);
+        QCOMPARE(l.state->sinceOf(4), l.store.clock.nowMs());
     }
 
     void orderMetaTextKeepsItsMemberOrder() {

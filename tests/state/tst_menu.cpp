@@ -187,9 +187,8 @@ private slots:
         c.store.db->saveSetting("ometa", R"({"5":{"s":"cooking","t":5,"r":1,"p":null}})");
         c.state.load();
         c.state.deleteItem(c.item("Veg Burger"));
-        QCOMPARE(cartToJson(*c.state.carts().get(2)), R"({"1000":2})");
-        QVERIFY(!c.state.carts().contains(5));
-        QVERIFY(!c.state.states().contains(5));
+        QCOMPARE(cartToJson(c.state.cartOf(2)), R"({"1000":2})");
+        QVERIFY(!c.state.orderAt(5)); // emptied: ended with its state
         QCOMPARE(c.store.db->loadCarts().size(), 1u);
         QVERIFY(!c.state.s("ometa").contains("\"5\""));
         QCOMPARE(c.auditActions().last(), "Menu item deleted|Veg Burger");

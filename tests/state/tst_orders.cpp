@@ -1,5 +1,6 @@
 #include "models/pricing.h"
 #include "state/appstate.h"
+#include "support/kitchen.h"
 #include "support/teststore.h"
 
 #include <QtTest>
@@ -55,19 +56,18 @@ private slots:
         c.state->change(4, tea, 1);
         c.state->setOrderState(4, "ready");
         c.state->change(4, tea, -1);
-        QVERIFY(!c.state->carts().contains(4));
+        QVERIFY(!c.state->orderAt(4));
         QCOMPARE(c.state->stateOf(4), "free");
-        QVERIFY(!c.state->states().contains(4) && !c.state->since().contains(4));
         QVERIFY(c.storedCart(4).isNull());
         QVERIFY(!c.state->s("ometa").contains("\"4\""));
         c.state->change(4, tea, -3); // nothing to take
-        QVERIFY(!c.state->carts().contains(4));
+        QVERIFY(!c.state->orderAt(4));
     }
 
     void addingToAReadyOrderKeepsItsState() {
         Counter c;
         c.state->change(4, tea, 2);
-        c.state->_recordKot(4, c.state->cartOf(4), 1);
+        ticketPrinted(*c.state, 4);
         c.state->setOrderState(4, "ready");
         c.state->change(4, tea, 1);
         c.state->change(4, coffee, 1);
@@ -81,13 +81,13 @@ private slots:
     void restartForgetsSentButKeepsRounds() {
         Counter c;
         c.state->change(2, tea, 2);
-        c.state->_recordKot(2, c.state->cartOf(2), 1);
+        ticketPrinted(*c.state, 2);
         c.state->change(2, naan, 1);
-        c.state->_recordKot(2, c.state->cartOf(2), 2);
+        ticketPrinted(*c.state, 2);
         c.state->setOrderRef(2, "  ");
         c.restart();
         QCOMPARE(c.state->stateOf(2), "cooking");
-        QCOMPARE(c.state->rounds().value(2), 2);
+        QCOMPARE(c.state->roundsOf(2), 2);
         QCOMPARE(c.state->sentQty(2, tea), 0);
         QCOMPARE(cartToJson(c.state->pendingKot(2)), R"({"1000":2,"7000":1})");
     }
@@ -100,7 +100,7 @@ private slots:
         c.later(5);
         c.state->setOrderState(4, "billreq");
         QCOMPARE(c.state->stateOf(4), "billreq");
-        QCOMPARE(c.state->since().value(4), c.store.clock.nowMs());
+        QCOMPARE(c.state->orderAt(4)->since, c.store.clock.nowMs());
         QCOMPARE(c.auditTrail(), QStringList{"Order Bill requested|Table 4"});
     }
 
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(c.state->s("tok_1000"), "20250610:3");
         c.state->change(1003, tea, -1); // settled or emptied, the token stays used today
         QCOMPARE(c.state->nextToken("Takeaway"), 4);
-        QCOMPARE(c.state->newOrderId("Takeaway"), 1004);
+        QCOMPARE(c.state->newOrderId("Takeaway").value_or(0), 1004);
         c.state->change(1002, tea, 1); // an earlier token does not lower the stored one
         QCOMPARE(c.state->s("tok_1000"), "20250610:3");
         QCOMPARE(c.state->nextToken("Swiggy"), 1);
@@ -149,35 +149,33 @@ private slots:
         c.store.db->saveSetting("tok_1000", "garbage");
         c.restart();
         QCOMPARE(c.state->nextToken("Takeaway"), 8);
-        QCOMPARE(c.state->newOrderId("Zomato"), 4001);
+        QCOMPARE(c.state->newOrderId("Zomato").value_or(0), 4001);
     }
 
     void movingAnOrderToAFreeTable() {
         Counter c;
-        c.state->change(2, tea, 2);
-        c.state->_recordKot(2, c.state->cartOf(2), 3);
-        const qint64 since = c.state->since().value(2);
+        roundsOf(*c.state, 2, tea, 3);
+        const qint64 since = c.state->sinceOf(2);
         c.state->customerOf(2) = Customer{"Asha", "98450", true};
         c.state->setDiscount(2, Discount{true, 10});
         c.later(30);
         QVERIFY(!c.state->moveOrder(2, 5));
         QCOMPARE(c.state->stateOf(5), "cooking");
-        QCOMPARE(c.state->rounds().value(5), 3);
-        QCOMPARE(c.state->since().value(5), since);
-        QCOMPARE(c.state->sentQty(5, tea), 2);
+        QCOMPARE(c.state->roundsOf(5), 3);
+        QCOMPARE(c.state->sinceOf(5), since);
+        QCOMPARE(c.state->sentQty(5, tea), 3);
         QCOMPARE(c.state->customerOf(5).name, "Asha");
         QVERIFY(c.state->discountOf(5));
         QCOMPARE(c.state->stateOf(2), "free");
-        QVERIFY(!c.state->discountOf(2) && !c.state->rounds().contains(2));
+        QVERIFY(!c.state->orderAt(2));
         QVERIFY(c.storedCart(2).isNull());
-        QCOMPARE(c.storedCart(5), R"({"1000":2})");
+        QCOMPARE(c.storedCart(5), R"({"1000":3})");
         QCOMPARE(c.auditTrail().last(), "Table moved|Table 2 to Table 5");
     }
 
     void mergingIntoARunningTable() {
         Counter c;
-        c.state->change(2, tea, 2);
-        c.state->_recordKot(2, c.state->cartOf(2), 3);
+        roundsOf(*c.state, 2, tea, 3);
         c.state->change(6, tea, 1);
         c.state->change(6, naan, 1);
         c.state->customerOf(6) = Customer{"Bina", "111", false};
@@ -185,9 +183,9 @@ private slots:
         c.state->setDiscount(6, Discount{false, 50});
         c.state->setDiscount(2, Discount{true, 10});
         QVERIFY(c.state->moveOrder(2, 6));
-        QCOMPARE(cartToJson(c.state->cartOf(6)), R"({"1000":3,"7000":1})");
+        QCOMPARE(cartToJson(c.state->cartOf(6)), R"({"1000":4,"7000":1})");
         QCOMPARE(c.state->stateOf(6), "cooking");
-        QCOMPARE(c.state->rounds().value(6), 3);
+        QCOMPARE(c.state->roundsOf(6), 3);
         QCOMPARE(cartToJson(c.state->pendingKot(6)), R"({"1000":1,"7000":1})");
         QCOMPARE(c.state->customerOf(6).name, "Bina"); // the running order keeps its own
         QCOMPARE(c.state->discountOf(6)->value, 50.0);
@@ -198,6 +196,67 @@ private slots:
         c.state->change(1, coffee, 1);
         QVERIFY(c.state->moveOrder(1, 9));
         QCOMPARE(c.state->stateOf(9), "new");
+    }
+
+    // The two carts and the order details are written together: a move that cannot be stored
+    // leaves both tables as they were, on screen and in the file.
+    void aMoveIsStoredWholeOrNotAtAll() {
+        Counter c;
+        c.state->change(2, tea, 2);
+        c.state->setOrderState(2, "served");
+        c.state->change(5, naan, 1);
+        const QString meta = c.state->s("ometa");
+        c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON carts BEGIN SELECT "
+                         "RAISE(ABORT, 'disk is full'); END");
+        QVERIFY_THROWS_EXCEPTION(std::exception, c.state->moveOrder(2, 5));
+        QCOMPARE(cartToJson(c.state->cartOf(2)), R"({"1000":2})");
+        QCOMPARE(cartToJson(c.state->cartOf(5)), R"({"7000":1})");
+        QCOMPARE(c.state->stateOf(2), "served");
+        QCOMPARE(c.storedCart(2), R"({"1000":2})");
+        QCOMPARE(c.storedCart(5), R"({"7000":1})");
+        QCOMPARE(c.store.db->loadSettings().value("ometa"), meta);
+        QCOMPARE(c.state->s("ometa"), meta);
+    }
+
+    // Orders moved around every table keep their own dishes and details.
+    void manyMovesKeepEveryOrderApart() {
+        Counter c;
+        for (qint64 t = 1; t <= 30; ++t) {
+            c.state->change(t, tea, t);
+            c.state->setOrderRef(t, QString::number(t));
+            c.state->customerOf(t).name = QStringLiteral("Guest %1").arg(t);
+        }
+        for (qint64 t = 1; t <= 30; ++t)
+            QVERIFY(!c.state->moveOrder(t, t + 30));
+        for (qint64 t = 31; t <= 60; ++t) {
+            QCOMPARE(c.state->cartOf(t).value(tea), t - 30);
+            QCOMPARE(c.state->customerOf(t).name, QStringLiteral("Guest %1").arg(t - 30));
+            QCOMPARE(c.state->stateOf(t - 30), "free");
+        }
+        QCOMPARE(c.state->runningPlaces().size(), 30u);
+        QVERIFY(c.state->moveOrder(31, 60)); // merged: 1 + 30 cups
+        QCOMPARE(c.state->cartOf(60).value(tea), 31);
+        QCOMPARE(c.state->customerOf(60).name, "Guest 30");
+        c.restart();
+        QCOMPARE(c.state->cartOf(60).value(tea), 31);
+        QCOMPARE(c.state->runningPlaces().size(), 29u);
+    }
+
+    // Tokens stay in their source's block: the thousandth of a day is refused.
+    void theDaysTokensRunOut() {
+        Counter c(localTime(2025, 6, 10, 12, 0));
+        c.store.db->saveSetting("tok_1000", "20250610:998");
+        c.restart();
+        QCOMPARE(c.state->newOrderId("Takeaway").value_or(0), 1999);
+        QVERIFY(!c.state->tokensRefusal("Takeaway"));
+        c.state->change(1999, tea, 1);
+        QVERIFY(!c.state->newOrderId("Takeaway"));
+        QCOMPARE(c.state->tokensRefusal("Takeaway").value_or(""),
+                 "All 999 Takeaway tokens of today are in use");
+        QCOMPARE(c.state->newOrderId("Delivery").value_or(0), 2001);
+        c.store.clock.set(localTime(2025, 6, 11, 9, 0));
+        c.state->change(1999, tea, -1);
+        QCOMPARE(c.state->newOrderId("Takeaway").value_or(0), 1001);
     }
 
     void movesThatDoNothing() {
@@ -220,11 +279,12 @@ private slots:
                                               "Discount applied|Rs 50.0 on Swiggy #1",
                                               "Discount removed|Order Swiggy #1"}));
         c.state->setOrderRef(3001, "  SWG-4471 ");
-        QCOMPARE(c.state->refs().value(3001), "SWG-4471");
+        QCOMPARE(c.state->refOf(3001), "SWG-4471");
         c.restart();
-        QCOMPARE(c.state->refs().value(3001), "SWG-4471");
+        QCOMPARE(c.state->refOf(3001), "SWG-4471");
         c.state->setOrderRef(3001, "");
-        QVERIFY(!c.state->refs().contains(3001));
+        QCOMPARE(c.state->refOf(3001), "");
+        QVERIFY(!c.state->s("ometa").contains("SWG"));
     }
 
     void deletedItemsAddNothing() {

@@ -1,5 +1,6 @@
 #include "models/pricing.h"
 #include "state/appstate.h"
+#include "support/kitchen.h"
 #include "support/teststore.h"
 
 #include <QtTest>
@@ -67,7 +68,7 @@ private slots:
         QCOMPARE(row["source"].toString(), "Swiggy");
         QCOMPARE(row["staff"].toString(), "Deepak");
         QCOMPARE(row["commission"].toDouble(), 520 * 18.5 / 100);
-        QVERIFY(!c.state.refs().contains(3002));
+        QVERIFY(!c.state.orderAt(3002));
         QCOMPARE(c.state.today().value("Online"), 520.0);
     }
 
@@ -79,6 +80,107 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(std::exception, c.state.pay(4, "Cash"));
         QCOMPARE(c.state.stateOf(4), "new");
         QCOMPARE(cartToJson(*c.store.db->loadCarts().get(4)), R"({"1000":2})");
+    }
+
+    // Paying at the counter: its rules answer before anything is stored.
+    void paymentRules_data() {
+        QTest::addColumn<qint64>("place");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<bool>("needsCustomer");
+        const int cash = int(PayMode::Cash), online = int(PayMode::Online);
+        QTest::newRow("table, cash") << 4LL << ""
+                                     << "" << cash << "" << false;
+        QTest::newRow("empty order")
+            << 5LL << ""
+            << "" << cash << "Nothing to pay: the order has no items" << false;
+        QTest::newRow("delivery without a customer")
+            << 2001LL << ""
+            << "" << cash << "Home delivery needs customer name and phone" << true;
+        QTest::newRow("delivery without a phone")
+            << 2001LL << "Asha"
+            << " " << cash << "Home delivery needs customer name and phone" << true;
+        QTest::newRow("delivery with both") << 2001LL << "Asha"
+                                            << "9845012345" << cash << "" << false;
+        QTest::newRow("Swiggy in cash") << 3001LL << ""
+                                        << "" << cash << "Swiggy orders are paid online" << false;
+        QTest::newRow("Swiggy online") << 3001LL << ""
+                                       << "" << online << "" << false;
+        QTest::newRow("a table online")
+            << 4LL << ""
+            << "" << online << "Only delivery-app orders are paid online" << false;
+    }
+    void paymentRules() {
+        QFETCH(qint64, place);
+        QFETCH(QString, name);
+        QFETCH(QString, phone);
+        QFETCH(int, mode);
+        QFETCH(QString, refusal);
+        QFETCH(bool, needsCustomer);
+        Counter c;
+        if (place != 5)
+            c.state.change(place, tea, 1);
+        if (!name.isEmpty() || !phone.isEmpty())
+            c.state.customerOf(place) = Customer{name, phone, false};
+        const Payment paid = c.state.takePayment(place, PayMode(mode));
+        QCOMPARE(paid.refusal.value_or(""), refusal);
+        QCOMPARE(paid.needsCustomer, needsCustomer);
+        QCOMPARE(paid.bill.has_value(), refusal.isEmpty());
+        QCOMPARE(c.store.db->rows("SELECT id FROM bills").size(), refusal.isEmpty() ? 1u : 0u);
+        QCOMPARE(c.state.stateOf(place), refusal.isEmpty() || place == 5 ? "free" : "new");
+        if (paid.bill && PayMode(mode) == PayMode::Online)
+            QCOMPARE(paid.bill->mode, "Online (Swiggy)");
+    }
+
+    // A store failure before the bill is stored is a refusal; the order stays for another try.
+    void aPaymentNotStoredIsRefused() {
+        Counter c;
+        c.state.change(4, tea, 2);
+        c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON bills BEGIN SELECT "
+                         "RAISE(ABORT, 'disk is full'); END");
+        const Payment paid = c.state.takePayment(4, PayMode::Cash);
+        QVERIFY(!paid.bill);
+        QCOMPARE(paid.refusal.value_or(""), "Payment not saved: disk is full");
+        QCOMPARE(cartToJson(c.state.cartOf(4)), R"({"1000":2})");
+    }
+
+    // Once the bill is stored the payment is done: a failure after it is reported as what it
+    // is, never as an unpaid bill that the cashier would charge again.
+    void aFailureAfterTheBillIsNotAnUnpaidBill() {
+        Counter c;
+        c.state.change(4, tea, 2);
+        c.store.clock.set(localTime(2025, 6, 11, 10, 0)); // the next day: takings are read again
+        // A bill whose total makes the sum of the day overflow, so that reading fails.
+        c.store.db->exec("INSERT INTO bills(fy, seq, table_id, mode, total, created_at, uid, "
+                         "updated_at) VALUES('25-26', 99, 1, 'Cash', 9223372036854775807, "
+                         "'2025-06-11T09:00:00.000', 'x', 0)");
+        const Payment paid = c.state.takePayment(4, PayMode::Cash);
+        QVERIFY(!paid.refusal);
+        QVERIFY(paid.bill);
+        QVERIFY(paid.afterwards.value_or("").startsWith("Today's takings could not be read: "));
+        QCOMPARE(c.state.stateOf(4), "free");
+        QCOMPARE(c.store.db->rows("SELECT id FROM bills WHERE table_id = 4").size(), 1u);
+    }
+
+    // Today's figures follow each paid bill; the first payment of a new day starts from the
+    // stored bills of that day.
+    void todaysFiguresFollowPaymentsAndDays() {
+        Counter c;
+        c.state.change(4, tea, 2);
+        c.state.pay(4, "Cash");
+        c.state.change(4, tea, 1);
+        c.state.pay(4, "Online (Swiggy)");
+        QCOMPARE(c.state.today().value("Cash"), 32.0);
+        QCOMPARE(c.state.today().value("Online"), 16.0);
+        QCOMPARE(c.state.today().value("count"), 2.0);
+        QCOMPARE(c.state.today(), c.store.db->todaySummary());
+        c.store.clock.set(localTime(2025, 6, 11, 9, 0));
+        c.state.change(4, tea, 1);
+        c.state.pay(4, "UPI");
+        QCOMPARE(c.state.today().value("total"), 16.0);
+        QCOMPARE(c.state.today(), c.store.db->todaySummary());
     }
 
     void voidRefusalsAndAVoid() {
@@ -128,7 +230,7 @@ private slots:
         Counter c;
         c.state.login(signedIn);
         c.state.change(4, tea, 2);
-        c.state._recordKot(4, c.state.cartOf(4), 1);
+        ticketPrinted(c.state, 4);
         const AppState::Cancellation result = c.state.cancelSentItem(4, tea, pin);
         QCOMPARE(result.refusal.value_or(""), answer);
         QCOMPARE(c.state.cartOf(4).value(tea), answer.isEmpty() ? 1 : 2);
@@ -143,14 +245,14 @@ private slots:
         Counter c;
         c.state.login("1111");
         c.state.change(7, tea, 1);
-        c.state._recordKot(7, c.state.cartOf(7), 1);
+        ticketPrinted(c.state, 7);
         QCOMPARE(c.state.cancelSentItem(7, biryani, "1111").refusal.value_or(""),
                  "Item not in this order");
         const AppState::Cancellation result = c.state.cancelSentItem(7, tea, "1111");
         QVERIFY(!result.refusal);
         QCOMPARE(result.approver, "Anil");
         QCOMPARE(c.state.stateOf(7), "free");
-        QVERIFY(!c.state.rounds().contains(7));
+        QVERIFY(!c.state.orderAt(7));
         QVERIFY(c.store.db->loadCarts().empty());
     }
 

@@ -1,3 +1,4 @@
+#include "support/kitchen.h"
 #include "support/teststore.h"
 #include "ui/controllers/ordercontroller.h"
 
@@ -57,7 +58,7 @@ private slots:
         c.state.login("1111");
         c.order.add(tea);
         c.order.add(tea);
-        c.state._recordKot(4, c.state.cartOf(4), 1);
+        ticketPrinted(c.state, 4);
         c.order.add(tea); // 3, of which 2 are with the kitchen
         QVERIFY(c.order.remove(tea));
         QCOMPARE(c.state.cartOf(4).value(tea), 2);
@@ -124,17 +125,6 @@ private slots:
         QCOMPARE(c.order.itemCountText(), "2 items");
         c.state.setCategoryHidden(c.state.categoryList()[2], true); // Main Course
         QCOMPARE(c.order.category(), "All");
-    }
-
-    void deliveryNeedsNameAndPhone() {
-        Counter c(2001);
-        QCOMPARE(c.order.payRefusal(), "Home delivery needs customer name and phone");
-        c.state.customerOf(2001).phone = "9845012345";
-        QCOMPARE(c.order.payRefusal(), "Home delivery needs customer name and phone");
-        c.state.customerOf(2001).name = "Asha";
-        QCOMPARE(c.order.payRefusal(), "");
-        Counter table;
-        QCOMPARE(table.order.payRefusal(), "");
     }
 };
 

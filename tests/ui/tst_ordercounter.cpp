@@ -1,4 +1,5 @@
 #include "printing/nospooler.h"
+#include "support/kitchen.h"
 #include "support/quickdriver.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
@@ -140,7 +141,7 @@ private slots:
             c.state.login("2222");
             c.state.change(3, tea, 2);
             c.state.change(3, burger + 11, 1);
-            c.state._recordKot(3, c.state.cartOf(3), 1);
+            ticketPrinted(c.state, 3);
             QVERIFY(!c.state.saveCustomer("Meera", "9123400003"));
             QMetaObject::invokeMethod(c.window, "openPlace", Q_ARG(QVariant, 3));
             QTRY_VERIFY(c.find("orderScreen"));

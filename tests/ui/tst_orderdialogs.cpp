@@ -1,4 +1,5 @@
 #include "printing/nospooler.h"
+#include "support/kitchen.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
 #include "ui/controllers/cancelsentcontroller.h"
@@ -196,7 +197,7 @@ private slots:
         QCOMPARE(editor.title(), "Customer (optional)");
         QCOMPARE(editor.refLabel(), "Swiggy order ID");
         editor.setOrderRef("SW-1234 ");
-        QCOMPARE(c.state.refs().value(3002), "SW-1234");
+        QCOMPARE(c.state.refOf(3002), "SW-1234");
         editor.setName("Zo");
         editor.choose(0); // nothing suggested: nothing chosen
         QCOMPARE(c.state.customerOf(3002).phone, "");
@@ -284,14 +285,14 @@ private slots:
         QCOMPARE(toasts[0][1].toInt(), seconds);
         QTRY_COMPARE(c.kotPrinter.jobs.size(), 1);
         QCOMPARE(c.billPrinter.jobs.size(), billPrinter ? 1 : 0);
-        QCOMPARE(c.state.rounds().value(4), 0); // paying records no kitchen round
-        QVERIFY(!checkout.pay(4, "Cash"));      // nothing left to pay
+        QVERIFY(!c.state.orderAt(4));      // paying ends the order, kitchen rounds and all
+        QVERIFY(!checkout.pay(4, "Cash")); // nothing left to pay
     }
 
     void cancelSentKeepsTheDialogForAManagerRefusal() {
         Counter c;
         c.state.change(4, tea, 1);
-        c.state._recordKot(4, c.state.cartOf(4), 1);
+        ticketPrinted(c.state, 4);
         CancelSentController cancel;
         cancel.setProperty("printing", QVariant::fromValue(&c.printing));
         cancel.setProperty("place", 4);

@@ -1,3 +1,4 @@
+#include "support/kitchen.h"
 #include "support/teststore.h"
 #include "ui/controllers/ordersviews.h"
 #include "ui/controllers/ordertexts.h"
@@ -174,8 +175,7 @@ private slots:
     void boardButtonsAndRounds() {
         Counter c;
         c.state.change(1, 1000, 1);
-        c.state.change(2, 1000, 1);
-        c.state._recordKot(2, c.state.cartOf(2), 2);
+        roundsOf(c.state, 2, 1000, 2);
         c.state.change(4, 1000, 1);
         c.state.setOrderState(4, "billreq");
         OrdersBoardView board;
@@ -187,7 +187,7 @@ private slots:
         QCOMPARE(cards["billreq"][0].toMap()["action"].toString(), "");
         const QVariantMap cooking = cards["cooking"][0].toMap();
         QCOMPARE(cooking["action"].toString(), "Ready");
-        QCOMPARE(cooking["subtitle"].toString(), "1 item · just now · Round 2");
+        QCOMPARE(cooking["subtitle"].toString(), "2 items · just now · Round 2");
         board.advance(2, cooking["nextState"].toString());
         QCOMPARE(c.state.stateOf(2), "ready");
         QCOMPARE(nextActionButton("ready")->first, "Served");
@@ -198,10 +198,10 @@ private slots:
         Counter c;
         c.state.change(5, 3011, 1);  // Veg Burger with no add-on list: bits are ignored
         c.state.change(5, 99000, 1); // an item that no longer exists
-        c.state._recordKot(5, c.state.cartOf(5), 1);
+        ticketPrinted(c.state, 5);
         c.store.clock.advance(std::chrono::minutes(11));
-        c.state.change(6, 1000, 2);
-        c.state._recordKot(6, c.state.cartOf(6), 2);
+        c.state.change(6, 1000, 1);
+        roundsOf(c.state, 6, 1000, 2);
         c.state.setOrderState(6, "ready");
         KitchenView kitchen;
         kitchen.setState(&c.state);

@@ -2,10 +2,10 @@
 
 #include "demodata.h"
 #include "models/datetimetext.h"
+#include "models/orderstate.h"
 #include "models/places.h"
 #include "models/pricing.h"
 #include "state/ordermeta.h"
-#include "state/orderstates.h"
 #include "state/pin.h"
 
 #include <algorithm>
@@ -341,10 +341,10 @@ int DemoGenerator::openOrders(TimePoint now) {
         if (tables.contains(table))
             continue;
         tables.insert(table);
-        const int s = m_rand.below(int(orderStates.size()));
+        const int s = m_rand.below(int(allOrderStates.size()));
         static const int agoFrom[] = {1, 5, 12, 20, 35};
         static const int agoTo[] = {8, 25, 30, 50, 58};
-        open.push_back({table, QString::fromLatin1(orderStates[std::size_t(s)]),
+        open.push_back({table, orderStateText(allOrderStates[std::size_t(s)]),
                         m_rand.between(agoFrom[s], agoTo[s]), s == 0 ? 0 : m_rand.between(1, 2)});
     }
     open.push_back({nextToken(*sourceBase(QStringLiteral("Takeaway"))), QStringLiteral("cooking"),

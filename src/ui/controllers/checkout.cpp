@@ -37,6 +37,7 @@ namespace {
 struct PaymentPrints {
     std::optional<KotOutcome> kot;
     std::optional<PrintResult> bill;
+    Refusal afterwards; // what failed after the bill was stored
 
     bool done() const { return kot && bill; }
     QString text() const {
@@ -51,26 +52,37 @@ struct PaymentPrints {
             parts << QStringLiteral("No printer set up (More > Printers)");
         else
             parts << **bill;
+        if (afterwards)
+            parts << *afterwards;
         return parts.join(QStringLiteral(" · "));
     }
-    int seconds() const { return *bill ? 8 : 3; }
+    int seconds() const { return *bill || afterwards ? 8 : 3; }
 };
 } // namespace
 
-bool Checkout::pay(qint64 place, const QString& mode) {
-    if (!m_state.canTransact() || m_state.totalsOf(place).itemCount == 0)
-        return false;
-    // The ticket is built from the order as it stands, before paying clears it.
-    QFuture<KotOutcome> kot = m_printing.jobs().printKot(place, QString(), false);
-    BillRecord bill;
-    try {
-        bill = m_state.pay(place, mode);
-    } catch (const std::exception& e) {
-        emit toast(QStringLiteral("Payment not saved: %1").arg(QString::fromUtf8(e.what())), 8);
+bool Checkout::pay(qint64 place, const QString& modeText) {
+    const std::optional<PayMode> mode = parsePayMode(modeText);
+    if (!mode) {
+        emit toast(QStringLiteral("Unknown payment mode: %1").arg(modeText), 4);
         return false;
     }
+    if (const Refusal refusal = m_state.paymentRefusal(place, *mode)) {
+        emit toast(*refusal, 2);
+        if (m_state.lacksDeliveryCustomer(place))
+            emit customerNeeded(place);
+        return false;
+    }
+    // The ticket is built from the order as it stands, before paying clears it.
+    QFuture<KotOutcome> kot = m_printing.jobs().printKot(place, QString(), false);
+    const Payment payment = m_state.takePayment(place, *mode);
+    if (!payment.bill) {
+        emit toast(payment.refusal.value_or(QString()), 8);
+        return false;
+    }
+    const BillRecord& bill = *payment.bill;
     m_lastBill = bill;
     auto prints = std::make_shared<PaymentPrints>();
+    prints->afterwards = payment.afterwards;
     auto report = [this, prints] {
         if (prints->done())
             emit toast(prints->text(), prints->seconds());

@@ -19,15 +19,18 @@ public:
 
     // Sends the lines not yet with the kitchen, recording them; the toast follows the print.
     Q_INVOKABLE void hold(qint64 place);
-    // Starts the kitchen ticket of the unsent lines (nothing recorded), stores the bill, then
-    // starts its print. False when nothing was paid (a store failure leaves the order open and
-    // its reason is toasted). One toast reports both prints once both have answered.
+    // Takes the payment with its rules; a refusal is toasted (and a delivery without its
+    // customer asks for one). When paid, the kitchen ticket of the unsent lines (nothing
+    // recorded) and the bill print; one toast reports both once both have answered. True when
+    // the bill is stored.
     Q_INVOKABLE bool pay(qint64 place, const QString& mode);
     // Puts the bill paid last on a receipt view.
     Q_INVOKABLE void showLastBill(ReceiptController* receipt) const;
 
 signals:
     void toast(const QString& text, int seconds);
+    // A home delivery cannot be paid before its customer's name and phone are given.
+    void customerNeeded(qint64 place);
 
 private:
     AppState& m_state;

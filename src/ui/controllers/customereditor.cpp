@@ -62,7 +62,7 @@ QString CustomerEditor::refLabel() const {
 }
 
 QString CustomerEditor::orderRef() const {
-    return m_state ? m_state->refs().value(m_place) : QString();
+    return m_state ? m_state->refOf(m_place) : QString();
 }
 
 void CustomerEditor::setOrderRef(const QString& ref) {

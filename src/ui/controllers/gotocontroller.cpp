@@ -33,8 +33,12 @@ bool GotoController::choose(int index) {
         emit placeChosen(e.table);
         break;
     case GotoEntry::Action::NewOrder:
-        if (m_state)
-            emit placeChosen(m_state->newOrderId(e.kind));
+        if (!m_state)
+            break;
+        if (const std::optional<qint64> place = m_state->newOrderId(e.kind))
+            emit placeChosen(*place);
+        else
+            emit refused(m_state->tokensRefusal(e.kind).value_or(QString()));
         break;
     }
     return true;

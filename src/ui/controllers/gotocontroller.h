@@ -30,6 +30,8 @@ signals:
     void tabChosen(int index);
     // A table, or a new order of the next token of its kind.
     void placeChosen(qint64 place);
+    // A new order that cannot start, with the reason to show.
+    void refused(const QString& text);
 
 private:
     std::vector<GotoEntry> current() const;

@@ -1,9 +1,9 @@
 #include "ui/controllers/homecontroller.h"
 
 #include "models/money.h"
+#include "models/orderstate.h"
 #include "models/places.h"
 #include "models/pricing.h"
-#include "state/orderstates.h"
 #include "ui/controllers/homenotices.h"
 #include "ui/controllers/ordertexts.h"
 #include "ui/controllers/storeddate.h"
@@ -109,7 +109,7 @@ QVariantList HomeController::runningOrders() const {
         for (qint64 place : m_state->ordersIn(QLatin1String(state))) {
             if (list.size() == listedRows)
                 return list;
-            const qint64 since = m_state->since().value(place, now);
+            const qint64 since = m_state->sinceOf(place);
             list << QVariantMap{{"place", place},
                                 {"label", placeLabel(place)},
                                 {"line", itemsText(m_state->totalsOf(place).itemCount) +

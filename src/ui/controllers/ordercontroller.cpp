@@ -1,9 +1,9 @@
 #include "ui/controllers/ordercontroller.h"
 
 #include "models/money.h"
+#include "models/orderstate.h"
 #include "models/places.h"
 #include "models/pricing.h"
-#include "state/orderstates.h"
 #include "state/roles.h"
 #include "ui/controllers/ordersviews.h"
 #include "ui/controllers/ordertexts.h"
@@ -308,13 +308,4 @@ QString OrderController::shortcut(int key, int modifiers) const {
     default:
         return {};
     }
-}
-
-QString OrderController::payRefusal() const {
-    if (!isDelivery() || !m_state)
-        return {};
-    const Customer& c = m_state->customerOf(m_place);
-    return c.name.isEmpty() || c.phone.isEmpty()
-               ? QStringLiteral("Home delivery needs customer name and phone")
-               : QString();
 }

@@ -97,8 +97,6 @@ public:
     // An order-screen key: the action for the screen ("pay:<mode>", "move", "hold", "customer",
     // "discount", "help", "search", "back") or "" when its condition fails.
     Q_INVOKABLE QString shortcut(int key, int modifiers) const;
-    // The refusal of paying now (a delivery without name and phone), or "".
-    Q_INVOKABLE QString payRefusal() const;
     Q_INVOKABLE QString onlineMode() const;
 
 private:

@@ -1,18 +1,14 @@
 #include "ui/controllers/ordersviews.h"
 
 #include "models/money.h"
+#include "models/orderstate.h"
 #include "models/places.h"
 #include "models/pricing.h"
-#include "state/orderstates.h"
 #include "ui/controllers/ordertexts.h"
 
 namespace {
-qint64 sinceOf(const AppState& s, qint64 place) {
-    return s.since().value(place, s.clock().nowMs());
-}
-
 QString roundText(const AppState& s, qint64 place) {
-    const qint64 round = s.rounds().value(place, 0);
+    const qint64 round = s.roundsOf(place);
     return round >= 2 ? QStringLiteral(" · Round %1").arg(round) : QString();
 }
 } // namespace
@@ -43,8 +39,8 @@ QVariantList KindSheetView::rows() const {
     if (!m_state || base < 0)
         return list;
     std::vector<qint64> places;
-    for (const auto& [place, cart] : m_state->carts())
-        if (place >= base && place <= base + 999)
+    for (qint64 place : m_state->runningPlaces())
+        if (place >= base && place <= base + Place::tokensPerBlock)
             places.push_back(place);
     std::sort(places.begin(), places.end());
     for (qint64 place : places) {
@@ -61,11 +57,13 @@ QVariantList KindSheetView::rows() const {
 QString KindSheetView::newText() const {
     if (!m_state)
         return {};
+    if (const Refusal full = m_state->tokensRefusal(m_kind))
+        return *full;
     return QStringLiteral("New %1 #%2").arg(m_kind).arg(m_state->nextToken(m_kind));
 }
 
 qint64 KindSheetView::newOrderId() const {
-    return m_state ? m_state->newOrderId(m_kind) : 0;
+    return m_state ? m_state->newOrderId(m_kind).value_or(0) : 0;
 }
 
 QVariantList OrdersBoardView::sections() const {
@@ -73,20 +71,19 @@ QVariantList OrdersBoardView::sections() const {
     if (!m_state)
         return list;
     const qint64 now = m_state->clock().nowMs();
-    for (const char* stateName : orderStates) {
-        const QString state = QLatin1String(stateName);
+    for (OrderState each : allOrderStates) {
+        const QString state = orderStateText(each);
         QVariantList cards;
         const std::vector<qint64> places = m_state->ordersIn(state);
         for (qint64 place : places) {
             const auto action = nextActionButton(state);
-            cards << QVariantMap{{"place", place},
-                                 {"title", placeLabel(place)},
-                                 {"subtitle", itemsText(m_state->totalsOf(place).itemCount) +
-                                                  QStringLiteral(" · ") +
-                                                  waited(sinceOf(*m_state, place), now) +
-                                                  roundText(*m_state, place)},
-                                 {"action", action ? action->first : QString()},
-                                 {"nextState", action ? action->second : QString()}};
+            cards << QVariantMap{
+                {"place", place},
+                {"title", placeLabel(place)},
+                {"subtitle", itemsText(m_state->totalsOf(place).itemCount) + QStringLiteral(" · ") +
+                                 waited(m_state->sinceOf(place), now) + roundText(*m_state, place)},
+                {"action", action ? action->first : QString()},
+                {"nextState", action ? action->second : QString()}};
         }
         list << QVariantMap{
             {"state", state},
@@ -112,7 +109,7 @@ QVariantList KitchenView::tickets() const {
             for (const auto& [key, qty] : m_state->cartOf(place))
                 if (const MenuItem* item = m_state->menuItem(cartKeyItemId(key)))
                     lines << QStringLiteral("%1 × %2").arg(qty).arg(lineName(*item, key));
-            const qint64 since = sinceOf(*m_state, place);
+            const qint64 since = m_state->sinceOf(place);
             list << QVariantMap{{"place", place},
                                 {"header", placeLabel(place) + roundText(*m_state, place)},
                                 {"waited", waited(since, now)},

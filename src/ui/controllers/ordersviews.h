@@ -25,13 +25,17 @@ class KindSheetView : public StateView {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // {place, label, stateLabel, total}
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // "New Takeaway #4", or why no new order can start today.
     Q_PROPERTY(QString newText READ newText NOTIFY changed)
+    Q_PROPERTY(bool canStartNew READ canStartNew NOTIFY changed)
 
 public:
     using StateView::StateView;
     QString title() const { return m_kind + QStringLiteral(" orders"); }
     QVariantList rows() const;
     QString newText() const;
+    bool canStartNew() const { return m_state && m_state->newOrderId(m_kind).has_value(); }
+    // The place of the new order; 0 when none can start.
     Q_INVOKABLE qint64 newOrderId() const;
 
 private:

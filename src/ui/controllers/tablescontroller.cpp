@@ -1,8 +1,8 @@
 #include "ui/controllers/tablescontroller.h"
 
 #include "models/money.h"
+#include "models/orderstate.h"
 #include "models/places.h"
-#include "state/orderstates.h"
 #include "ui/controllers/ordertexts.h"
 
 namespace {
@@ -50,8 +50,8 @@ QVariantList TablesController::kinds() const {
         const qint64 base = sourceBase(kind).value_or(0);
         int running = 0;
         if (m_state)
-            for (const auto& [place, cart] : m_state->carts())
-                running += place >= base && place <= base + 999 ? 1 : 0;
+            for (qint64 place : m_state->runningPlaces())
+                running += place >= base && place <= base + Place::tokensPerBlock ? 1 : 0;
         list << QVariantMap{
             {"kind", kind},
             {"label", running ? QStringLiteral("%1 · %2").arg(kind).arg(running) : kind},

@@ -17,6 +17,7 @@ AppDialog {
         text: field.text
         onTabChosen: (index) => dialog.tabChosen(index)
         onPlaceChosen: (place) => dialog.placeChosen(place)
+        onRefused: (text) => Toasts.show(text, 3)
     }
     onOpened: { field.text = ""; field.forceActiveFocus() }
 

@@ -54,6 +54,7 @@ BottomSheet {
         objectName: "newKindOrder"
         width: parent.width
         text: view.newText
+        enabled: view.canStartNew
         leftPadding: 40
         onClicked: { sheet.close(); Navigator.openPlace(view.newOrderId()) }
         Icon { x: 16; width: 20; height: 20; anchors.verticalCenter: parent.verticalCenter; name: "plus"; color: Theme.white }

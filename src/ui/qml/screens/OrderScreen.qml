@@ -105,13 +105,11 @@ Rectangle {
         Checkout.hold(place)
         closed()
     }
+    Connections {
+        target: Checkout
+        function onCustomerNeeded(p) { if (p === screen.place) screen.openCustomer() }
+    }
     function pay(mode) {
-        const refusal = order.payRefusal()
-        if (refusal.length > 0) {
-            Toasts.show(refusal, 2)
-            openCustomer()
-            return
-        }
         if (!Checkout.pay(place, mode))
             return
         if (cartLayer.item)

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "models/cart.h"
+#include "models/customer.h"
+#include "models/orderstate.h"
+
+#include <optional>
+#include <vector>
+
+// A kitchen ticket that is being printed for an order: its quantities count as taken until the
+// printer answers, so a second ticket never carries them again.
+struct TicketInFlight {
+    qint64 id = 0;
+    qint64 round = 0;
+    Cart items;
+};
+
+// One open order: everything the counter holds about the guests at one place. An order whose
+// cart is empty is free; its customer, discount or reference may be set before the first item.
+struct OpenOrder {
+    Cart cart;
+    Cart sent; // what the kitchen has, less the units cancelled since
+    std::vector<TicketInFlight> tickets;
+    Customer customer;
+    std::optional<Discount> discount;
+    std::optional<OrderState> state;
+    std::optional<qint64> since; // when the state was last set, ms since the epoch
+    qint64 rounds = 0;           // kitchen tickets printed
+    QString ref;                 // the delivery app's order id
+    // Changes whenever the order ends or moves, so an answer meant for an earlier order at the
+    // same place is recognised.
+    quint64 generation = 0;
+
+    bool running() const { return !cart.empty(); }
+    // Sent, or on a ticket being printed.
+    qint64 takenQty(qint64 key) const;
+    // What a new kitchen ticket would carry: the cart beyond what is taken, in cart order.
+    Cart pending() const;
+    // The round of the next ticket: after every printed one and every one being printed.
+    qint64 nextRound() const;
+    // Whether the order has anything the "ometa" setting keeps.
+    bool hasMeta() const { return state || rounds > 0 || !ref.isEmpty(); }
+    // Takes the other order's items, kitchen bookkeeping and details into this one, as when
+    // two tables are merged: this order keeps its own customer and discount when it has them.
+    void absorb(OpenOrder&& other);
+};
