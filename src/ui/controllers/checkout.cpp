@@ -2,6 +2,7 @@
 
 #include "ui/appstatesingleton.h"
 #include "ui/controllers/onanswer.h"
+#include "ui/controllers/storeguard.h"
 #include "ui/controllers/toasts.h"
 
 #include <memory>
@@ -63,10 +64,9 @@ bool Checkout::pay(qint64 place, const QString& mode) {
     // The ticket is built from the order as it stands, before paying clears it.
     QFuture<KotOutcome> kot = m_printing.jobs().printKot(place, QString(), false);
     BillRecord bill;
-    try {
-        bill = m_state.pay(place, mode);
-    } catch (const std::exception& e) {
-        emit toast(QStringLiteral("Payment not saved: %1").arg(QString::fromUtf8(e.what())), 8);
+    if (const Refusal failure = guardStore(QStringLiteral("Payment not saved"),
+                                           [&] { bill = m_state.pay(place, mode); })) {
+        emit toast(*failure, 8);
         return false;
     }
     m_lastBill = bill;
