@@ -3,6 +3,23 @@
 #include <QProcess>
 #include <QtTest>
 
+namespace {
+// A store made by this program's own code in the home's data folder, changed by `damage`
+// through a second connection, then closed (the write-ahead log folded into the file).
+QString prepareStore(const QTemporaryDir& home, const char* damage) {
+    const QString folder = home.path() + "/data/kelvora";
+    ManualClock clock(localTime(2025, 6, 10));
+    Db::open(folder, clock).reset();
+    const QString file = folder + "/tarvik_pos.db";
+    execElsewhere(file, damage);
+    return file;
+}
+
+QStringList errorLines(QProcess& app) {
+    return QString::fromUtf8(app.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+}
+} // namespace
+
 // Starts the real program offscreen on a temporary home, as a user would.
 class TestAppStart : public QObject {
     Q_OBJECT
@@ -34,6 +51,33 @@ private slots:
         ManualClock clock(localTime(2025, 6, 10));
         auto db = Db::open(home.path() + "/data/kelvora", clock);
         QCOMPARE(db->menuItems().size(), 8u);
+    }
+
+    // One menu row that cannot be read is left out with a log line; the program starts and
+    // the row stays as it was.
+    void unreadableMenuRowStillStarts() {
+        QTemporaryDir home;
+        prepareStore(home, "UPDATE menu_items SET addons = 'not json' WHERE name = 'Veg Burger'");
+        QProcess app;
+        QProcessEnvironment env = environmentFor(home);
+        env.insert("QT_FORCE_STDERR_LOGGING", "1"); // the log line, wherever the logs go
+        app.setProcessEnvironment(env);
+        app.start(KELVORA_APP, {});
+        QVERIFY(app.waitForStarted());
+        const bool ended = app.waitForFinished(3000);
+        if (!ended) {
+            app.terminate();
+            QVERIFY(app.waitForFinished(5000));
+        }
+        const QStringList lines = errorLines(app);
+        QVERIFY2(!ended, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.filter("Skipping menu item 3 : Cannot read add-ons").size(), 1);
+
+        ManualClock clock(localTime(2025, 6, 10));
+        auto db = Db::open(home.path() + "/data/kelvora", clock);
+        QCOMPARE(db->rows("SELECT addons FROM menu_items WHERE id = 3")[0]["addons"].toString(),
+                 "not json");
+        QCOMPARE(db->readMenu().unreadable, 1);
     }
 
     void damagedStoreStopsWithOneLineAndLeavesTheFile() {
