@@ -1,5 +1,4 @@
 #include "db/db.h"
-#include "db/syncdata.h"
 #include "models/billnumber.h"
 #include "models/datetimetext.h"
 #include "models/places.h"
@@ -64,11 +63,11 @@ BillRecord Db::saveBill(const Customer& customer, const std::vector<BillLine>& l
           bill["created_at"], bill["staff"],       bill["source"],
           bill["commission"], bill["platform_id"], uid,
           updatedAt});
-    _enqueue(t, QStringLiteral("bills"), uid, updatedAt,
-             pickColumns(bill, {"fy",         "seq",   "series", "branch",     "table_id",
-                                "mode",       "sub",   "tax",    "service",    "discount",
-                                "round",      "total", "lines",  "cust_name",  "cust_phone",
-                                "created_at", "staff", "source", "commission", "platform_id"}));
+    // The change carries the row as stored, so columns the insert leaves at their defaults
+    // ("voided", "void_reason", "void_by") travel too.
+    Json data = _plainRow(rowById("bills", m_db.getLastInsertRowid()));
+    data.erase("updated_at");
+    _enqueue(t, QStringLiteral("bills"), uid, updatedAt, data);
     if (customer.regular && !customer.phone.isEmpty()) {
         exec("INSERT OR REPLACE INTO customers(phone, name, updated_at) VALUES(?, ?, ?)",
              {customer.phone, customer.name, updatedAt});

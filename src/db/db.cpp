@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+#include <sqlite3.h>
 
 Db::Db(const QString& path, const Clock& clock)
     : m_path(path), m_clock(clock),
@@ -20,6 +21,21 @@ std::unique_ptr<Db> Db::open(const QString& folder, const Clock& clock) {
         SQLite::Database& c = db->m_db;
         // Reading the version first fails on a damaged file before anything is written to it.
         const int version = c.execAndGet("PRAGMA user_version").getInt();
+        // Both are refused before anything is written: a newer program's file may hold what
+        // this one would misread or drop, and SQLite opens a write-protected file read-only
+        // without a word, so orders would live only in memory until a payment failed.
+        if (version > schemaVersion)
+            throw DbError(QStringLiteral("Cannot open the store %1: it was made by a newer "
+                                         "version of the program (store version %2, this "
+                                         "program reads up to %3)")
+                              .arg(path)
+                              .arg(version)
+                              .arg(schemaVersion)
+                              .toStdString());
+        if (sqlite3_db_readonly(c.getHandle(), "main") == 1)
+            throw DbError(QStringLiteral("Cannot open the store %1: the file is read-only")
+                              .arg(path)
+                              .toStdString());
         c.exec("PRAGMA synchronous = FULL");
         if (version < schemaVersion) {
             SQLite::Transaction t(c);

@@ -49,7 +49,16 @@ public:
     // Start-up reads and the settings write.
     Settings loadSettings();
     void saveSetting(const QString& key, const QString& value);
+    // The menu items that can be read; see readMenu.
     std::vector<MenuItem> menuItems();
+    // The menu, and how many stored rows could not be read as items (add-ons that are not a
+    // JSON list, a price that is NULL or a text ...). Such a row is left out with a log line and
+    // left as it is in the file, so that one bad row never keeps the counter from starting.
+    struct MenuRead {
+        std::vector<MenuItem> items;
+        int unreadable = 0;
+    };
+    MenuRead readMenu();
     std::vector<MenuCategory> categories();
     std::vector<Staff> staff();
     Carts loadCarts();

@@ -4,10 +4,21 @@
 #include <QDebug>
 
 std::vector<MenuItem> Db::menuItems() {
-    std::vector<MenuItem> items;
-    for (const Row& row : rows("SELECT * FROM menu_items WHERE deleted = 0 ORDER BY id"))
-        items.push_back(MenuItem::fromMap(row));
-    return items;
+    return readMenu().items;
+}
+
+Db::MenuRead Db::readMenu() {
+    MenuRead menu;
+    for (const Row& row : rows("SELECT * FROM menu_items WHERE deleted = 0 ORDER BY id")) {
+        try {
+            menu.items.push_back(MenuItem::fromMap(row));
+        } catch (const RecordError& e) {
+            ++menu.unreadable;
+            qWarning().noquote() << "Skipping menu item" << row.value("id").toLongLong() << ":"
+                                 << e.what();
+        }
+    }
+    return menu;
 }
 
 std::vector<MenuCategory> Db::categories() {

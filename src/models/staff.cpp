@@ -35,8 +35,9 @@ QString roleLabel(Role role) {
 }
 
 std::optional<Role> roleFromName(const QString& name) {
+    // Rows written by hand or by other tools say "Admin" as often as "admin".
     for (Role r : allRoles)
-        if (roleName(r) == name)
+        if (roleName(r).compare(name, Qt::CaseInsensitive) == 0)
             return r;
     return std::nullopt;
 }

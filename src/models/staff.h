@@ -14,6 +14,7 @@ inline constexpr std::array<Role, 5> allRoles{Role::Admin, Role::Manager, Role::
 QString roleName(Role role);
 // The label shown to people ("Admin / Owner" ...).
 QString roleLabel(Role role);
+// The role of a stored name, in any case ("Admin" is admin).
 std::optional<Role> roleFromName(const QString& name);
 
 struct Staff {

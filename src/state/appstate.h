@@ -97,6 +97,8 @@ public:
     qint64 nextFreeCode() const;
     std::optional<MenuItem> itemWithCode(qint64 code, qint64 exceptId) const;
     const MenuItem* menuItem(qint64 id) const;
+    // Stored menu rows left out of menu() because they could not be read.
+    int unreadableMenuItems() const { return m_unreadableItems; }
 
     // Categories.
     Refusal addCategory(const QString& name);
@@ -248,6 +250,7 @@ private:
     std::vector<Staff> m_staff;
     std::optional<Staff> m_current;
     std::vector<MenuItem> m_menu;
+    int m_unreadableItems = 0;
     std::vector<MenuCategory> m_categoryList;
     OrderBook m_orders;
     Settings m_settings;

@@ -5,7 +5,9 @@
 #include <QSet>
 
 void AppState::reloadMenu() {
-    m_menu = m_db.menuItems();
+    Db::MenuRead read = m_db.readMenu();
+    m_menu = std::move(read.items);
+    m_unreadableItems = read.unreadable;
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     m_searchNames.clear();
     m_searchNames.reserve(m_menu.size());

@@ -1,6 +1,7 @@
 #include "models/business.h"
 #include "state/appstate.h"
 
+#include <algorithm>
 #include <QDebug>
 
 QString AppState::s(const QString& key, const QString& fallback) const {
@@ -24,6 +25,9 @@ void AppState::saveLocal(const QString& key, const QString& value) {
 }
 
 namespace {
+// Dine-in tables are the place ids 1 to 60.
+constexpr int fewestTables = 1, mostTables = 60;
+
 QString flagText(bool on) {
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
@@ -32,7 +36,9 @@ QString flagText(bool on) {
 int AppState::tableCount() const {
     bool ok = false;
     const int n = s(QStringLiteral("tables")).trimmed().toInt(&ok);
-    return ok ? n : 9;
+    // A stored value outside the range (pulled from another device, or typed into the file)
+    // must neither hide every table nor lay out thousands of them.
+    return ok ? std::clamp(n, fewestTables, mostTables) : 9;
 }
 
 bool AppState::serviceCharge() const {
@@ -61,7 +67,7 @@ QString AppState::businessName() const {
 }
 
 Refusal AppState::setTableCount(int n) {
-    if (n < 1 || n > 60)
+    if (n < fewestTables || n > mostTables)
         return QStringLiteral("Tables must be between 1 and 60");
     qint64 highest = 0;
     for (qint64 place : runningPlaces())

@@ -114,6 +114,45 @@ private slots:
         QCOMPARE(staff[1].role, Role::Cashier);
     }
 
+    void unreadableMenuRowsAreLeftOut_data() {
+        QTest::addColumn<QStringList>("damage"); // each run on its own connection, in order
+        QTest::newRow("add-ons not JSON")
+            << QStringList{"UPDATE menu_items SET addons = '[{\"n\":\"Cheese\",' "
+                           "WHERE name = 'Veg Burger'"};
+        QTest::newRow("add-ons not a list")
+            << QStringList{"UPDATE menu_items SET addons = '{\"n\":\"Cheese\",\"p\":20}' "
+                           "WHERE name = 'Veg Burger'"};
+        QTest::newRow("price a text")
+            << QStringList{"UPDATE menu_items SET price = 'eighty' WHERE name = 'Veg Burger'"};
+        // A file whose table lost its NOT NULL, as another tool may leave it.
+        QTest::newRow("price NULL") << QStringList{
+            "PRAGMA writable_schema = ON; "
+            "UPDATE sqlite_master SET sql = replace(sql, 'price REAL NOT NULL', 'price REAL') "
+            "WHERE name = 'menu_items'; PRAGMA writable_schema = OFF",
+            "UPDATE menu_items SET price = NULL WHERE name = 'Veg Burger'"};
+    }
+    void unreadableMenuRowsAreLeftOut() {
+        QFETCH(QStringList, damage);
+        TestStore store;
+        store.db.reset();
+        for (const QString& sql : damage)
+            execElsewhere(store.filePath(), sql.toUtf8().constData());
+        store.reopen();
+        const char* burger = "SELECT * FROM menu_items WHERE name = 'Veg Burger'";
+        const Row before = store.db->rows(burger).at(0);
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Skipping menu item 3 : "));
+        const Db::MenuRead menu = store.db->readMenu();
+        QCOMPARE(menu.unreadable, 1);
+        QStringList names;
+        for (const MenuItem& m : menu.items)
+            names << m.name;
+        QCOMPARE(names,
+                 (QStringList{"Masala Tea", "Cold Coffee", "Chicken Roll", "Paneer Butter Masala",
+                              "Chicken Biryani", "Butter Naan", "Chocolate Brownie"}));
+        QCOMPARE(store.db->rows(burger).at(0), before); // left as it is in the file
+    }
+
     void logAuditWritesTheEntryAndItsChange() {
         TestStore store(localTime(2025, 6, 10, 14, 3, 22));
         store.clock.advance(std::chrono::microseconds(123456));

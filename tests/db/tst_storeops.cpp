@@ -1,3 +1,4 @@
+#include "db/syncdata.h"
 #include "support/teststore.h"
 
 #include <QtTest>
@@ -82,6 +83,32 @@ private slots:
         QCOMPARE(changes[1]["uid"].toString(), "9845012345");
         QCOMPARE(changes[1]["json"].toString(), R"({"name":"Asha"})");
         QCOMPARE(db.customerName("9845012345"), std::optional<QString>("Asha"));
+    }
+
+    // Another device restores the bill from its change alone, so the change carries every
+    // column the row has (a void later overrides "voided" and its reason).
+    void newBillChangeCarriesEveryColumn() {
+        TestStore store;
+        Db& db = *store.db;
+        pay(db, 100, {"Asha", "98450", false});
+        const Row row = db.rows("SELECT * FROM bills")[0];
+        const Json data = Json::parse(outbox(db)[0]["json"].toString().toStdString());
+        QStringList expected;
+        for (const QString& column : tableInfo(db, "bills")) {
+            const QString name = column.section('|', 0, 0);
+            if (name != "id" && name != "uid" && name != "updated_at")
+                expected << name;
+        }
+        QStringList carried;
+        for (const auto& [name, value] : data.items())
+            carried << QString::fromStdString(name);
+        expected.sort();
+        carried.sort();
+        QCOMPARE(carried, expected);
+        QVERIFY(data["voided"] == Json(0));
+        QVERIFY(data["void_reason"].is_null() && data["void_by"].is_null());
+        for (const QString& name : expected)
+            QVERIFY2(data[name.toStdString()] == jsonOf(row.value(name)), qPrintable(name));
     }
 
     void failedBillSaveChangesNothing() {

@@ -1,7 +1,49 @@
 #include "support/teststore.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <QDirIterator>
 #include <QProcess>
 #include <QtTest>
+#include <unistd.h>
+
+namespace {
+// Root may write any file, so a write-protected file only stays protected for
+// an ordinary user: run as root, the program is started as "nobody", who is
+// given the temporary home.
+void startAsOrdinaryUser(QProcess& app, const QTemporaryDir& home) {
+    if (::geteuid() != 0)
+        return;
+    const passwd* nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    QVERIFY(::chown(home.path().toLocal8Bit().constData(), uid, gid) == 0);
+    QDirIterator it(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY(::chown(it.next().toLocal8Bit().constData(), uid, gid) == 0);
+    app.setChildProcessModifier([uid, gid] {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(127);
+    });
+}
+
+// A store made by this program's own code in the home's data folder, changed by
+// `damage` through a second connection, then closed (the write-ahead log folded
+// into the file).
+QString prepareStore(const QTemporaryDir& home, const char* damage) {
+    const QString folder = home.path() + "/data/kelvora";
+    ManualClock clock(localTime(2025, 6, 10));
+    Db::open(folder, clock).reset();
+    const QString file = folder + "/tarvik_pos.db";
+    execElsewhere(file, damage);
+    return file;
+}
+
+QStringList errorLines(QProcess& app) {
+    return QString::fromUtf8(app.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+}
+} // namespace
 
 // Starts the real program offscreen on a temporary home, as a user would.
 class TestAppStart : public QObject {
@@ -34,6 +76,69 @@ private slots:
         ManualClock clock(localTime(2025, 6, 10));
         auto db = Db::open(home.path() + "/data/kelvora", clock);
         QCOMPARE(db->menuItems().size(), 8u);
+    }
+
+    // One menu row that cannot be read is left out with a log line; the program
+    // starts and the row stays as it was.
+    void unreadableMenuRowStillStarts() {
+        QTemporaryDir home;
+        prepareStore(home, "UPDATE menu_items SET addons = 'not json' WHERE name = 'Veg Burger'");
+        QProcess app;
+        QProcessEnvironment env = environmentFor(home);
+        env.insert("QT_FORCE_STDERR_LOGGING",
+                   "1"); // the log line, wherever the logs go
+        app.setProcessEnvironment(env);
+        app.start(KELVORA_APP, {});
+        QVERIFY(app.waitForStarted());
+        const bool ended = app.waitForFinished(3000);
+        if (!ended) {
+            app.terminate();
+            QVERIFY(app.waitForFinished(5000));
+        }
+        const QStringList lines = errorLines(app);
+        QVERIFY2(!ended, qPrintable(lines.join('\n')));
+        QCOMPARE(lines.filter("Skipping menu item 3 : Cannot read add-ons").size(), 1);
+
+        ManualClock clock(localTime(2025, 6, 10));
+        auto db = Db::open(home.path() + "/data/kelvora", clock);
+        QCOMPARE(db->rows("SELECT addons FROM menu_items WHERE id = 3")[0]["addons"].toString(),
+                 "not json");
+        QCOMPARE(db->readMenu().unreadable, 1);
+    }
+
+    // A file the program may not write, or one made by a newer version, stops the
+    // start like a damaged file and is not touched.
+    void refusedStoreStopsWithOneLineAndLeavesTheFile_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only") << "SELECT 1" << true << "the file is read-only";
+        QTest::newRow("newer version") << "PRAGMA user_version = 16" << false
+                                       << "it was made by a newer version of the "
+                                          "program (store version 16, this program "
+                                          "reads up to 15)";
+    }
+    void refusedStoreStopsWithOneLineAndLeavesTheFile() {
+        QFETCH(QString, damage);
+        QFETCH(bool, readOnly);
+        QFETCH(QString, reason);
+        QTemporaryDir home;
+        const QString file = prepareStore(home, damage.toUtf8().constData());
+        if (readOnly)
+            QVERIFY(QFile::setPermissions(file,
+                                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const QByteArray before = fileBytes(file);
+        QProcess app;
+        app.setProcessEnvironment(environmentFor(home));
+        startAsOrdinaryUser(app, home);
+        app.start(KELVORA_APP, {});
+        QVERIFY(app.waitForFinished(10000));
+        QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+        QVERIFY(app.exitCode() != 0);
+        const QStringList lines = errorLines(app);
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(lines[0], "kelvora: Cannot open the store " + file + ": " + reason);
+        QCOMPARE(fileBytes(file), before);
     }
 
     void damagedStoreStopsWithOneLineAndLeavesTheFile() {

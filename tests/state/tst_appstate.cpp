@@ -48,6 +48,12 @@ private slots:
         QTest::newRow("empty") << "" << 9;
         QTest::newRow("not a number") << "abc" << 9;
         QTest::newRow("real") << "4.5" << 9;
+        // Place ids give tables 1 to 60: a stored value outside is read within that range.
+        QTest::newRow("sixty") << "60" << 60;
+        QTest::newRow("sixty-one") << "61" << 60;
+        QTest::newRow("huge") << "100000" << 60;
+        QTest::newRow("zero") << "0" << 1;
+        QTest::newRow("negative") << "-5" << 1;
     }
     void tableCount() {
         QFETCH(QString, stored);

@@ -198,6 +198,30 @@ private slots:
         QCOMPARE(c.auditTrail().last(), "-|Tables changed|12 tables");
     }
 
+    // Role names written into the file by hand or by other tools, in any case.
+    void storedRoleNamesInAnyCase_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<Role>("role");
+        QTest::newRow("admin") << "admin" << Role::Admin;
+        QTest::newRow("Admin") << "Admin" << Role::Admin;
+        QTest::newRow("ADMIN") << "ADMIN" << Role::Admin;
+        QTest::newRow("Manager") << "Manager" << Role::Manager;
+        QTest::newRow("CaShIeR") << "CaShIeR" << Role::Cashier;
+        QTest::newRow("Waiter") << "Waiter" << Role::Waiter;
+        QTest::newRow("unknown reads as the least") << "Chef" << Role::Kitchen;
+    }
+    void storedRoleNamesInAnyCase() {
+        QFETCH(QString, stored);
+        QFETCH(Role, role);
+        Counter c;
+        QVERIFY(!c.state.addStaff("Anil", Role::Admin, "1111"));
+        c.store.db->exec("UPDATE staff SET role = ? WHERE name = 'Anil'", {stored});
+        c.state.load();
+        QVERIFY(c.state.login("1111"));
+        QCOMPARE(c.state.current()->role, role);
+        QCOMPARE(c.auditTrail().last(), "Anil|Login|" + roleLabel(role));
+    }
+
     void whatEachRoleMayDo() {
         QCOMPARE(tabsOf(Role::Cashier), (QStringList{"Home", "Tables", "Reports", "More"}));
         QCOMPARE(tabsOf(Role::Waiter), (QStringList{"Tables", "More"}));

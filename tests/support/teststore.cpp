@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <SQLiteCpp/Database.h>
 
 TimePoint localTime(int year, int month, int day, int hour, int minute, int second) {
     return toTimePoint(QDateTime(QDate(year, month, day), QTime(hour, minute, second)));
@@ -39,4 +40,28 @@ QByteArray fileBytes(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+void execElsewhere(const QString& path, const char* sql) {
+    SQLite::Database other(path.toStdString(), SQLite::OPEN_READWRITE);
+    other.exec(sql);
+}
+
+bool damagePageHolding(const QString& path, const QByteArray& marker) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf(marker);
+    if (bytes.size() < 100 || at < 0)
+        return false;
+    // The page size is the big-endian 16-bit number at offset 16 of the header; 1 means 65536.
+    const int stored = (static_cast<uchar>(bytes[16]) << 8) | static_cast<uchar>(bytes[17]);
+    const qsizetype pageSize = stored == 1 ? 65536 : stored;
+    const qsizetype page = at / pageSize;
+    if (page == 0) // the header page would make the whole file unreadable
+        return false;
+    f.seek(page * pageSize);
+    f.write(QByteArray(pageSize, '\xee'));
+    return true;
 }

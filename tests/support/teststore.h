@@ -28,3 +28,8 @@ struct TestStore {
 QStringList tableInfo(Db& db, const char* table);
 // Reads a file's bytes, for checking that it was left untouched.
 QByteArray fileBytes(const QString& path);
+// Runs SQL on a second connection to the file, as another program would behind the store's back.
+void execElsewhere(const QString& path, const char* sql);
+// Overwrites the page of a closed file that holds `marker` with garbage, as a failing disk
+// does. False when no page holds it.
+bool damagePageHolding(const QString& path, const QByteArray& marker);

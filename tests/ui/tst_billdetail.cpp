@@ -6,6 +6,7 @@
 #include "ui/controllers/billdetailcontroller.h"
 
 #include <QtTest>
+#include <SQLiteCpp/Database.h>
 
 namespace {
 // A counter with a paid bill of two lines, a discount and the service charge, a manager who may
@@ -187,6 +188,27 @@ private slots:
         QCOMPARE(c.detail.voidBill("Again", "1111"), "This bill is already void");
         QCOMPARE(c.row().value("void_by").toString(), "Priya");
         QCOMPARE(c.audit("Bill voided").size(), 1);
+    }
+
+    // Another program holding the file's write lock past the store's wait: the dialog shows
+    // the store's message, nothing is voided, and a later try goes through.
+    void voidWhileTheStoreIsLocked() {
+        Counter c;
+        const double before = c.state.today().value("total");
+        {
+            SQLite::Database other(c.store.filePath().toStdString(), SQLite::OPEN_READWRITE);
+            other.exec("BEGIN IMMEDIATE");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not void the bill : "));
+            QCOMPARE(c.detail.voidBill("Guest left", "2222"),
+                     "Could not void the bill: database is locked");
+            other.exec("ROLLBACK");
+        }
+        QVERIFY(!c.detail.voided());
+        QCOMPARE(c.row().value("voided").toLongLong(), 0);
+        QCOMPARE(c.state.today().value("total"), before);
+        QVERIFY(c.audit("Bill voided").isEmpty());
+        QCOMPARE(c.detail.voidBill("Guest left", "2222"), "");
+        QVERIFY(c.detail.voided());
     }
 };
 

@@ -303,6 +303,27 @@ private slots:
         QVERIFY(w.r.item("Butter Naan").inStock);
     }
 
+    // A stored row that cannot be read is left out of the list, and a notice says so.
+    void unreadableItemNoticeOnTheList() {
+        if (!qEnvironmentVariableIsEmpty("KELVORA_SHOTS_DATA"))
+            QSKIP("the demo restaurant has no damaged row");
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        const qint64 chicken = w.r.item("Chicken 65").id;
+        w.open("MenuManageScreen.qml");
+        QVERIFY(!w.find("unreadableNotice"));
+        QVERIFY(w.find(QStringLiteral("item_%1").arg(chicken)));
+        w.r.database().exec("UPDATE menu_items SET price = 'two sixty' WHERE id = ?", {chicken});
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Skipping menu item "));
+        w.r.state->load();
+        QTRY_VERIFY(w.find("unreadableNotice"));
+        QCOMPARE(w.text("unreadableNotice"), "1 item could not be read");
+        QVERIFY(!w.find(QStringLiteral("item_%1").arg(chicken)));
+        QVERIFY(w.find(QStringLiteral("item_%1").arg(w.r.item("Butter Naan").id)));
+        w.shot("menu-unreadable");
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
     // Typing into the screen's fields reaches the form; a refusal shows and saves nothing.
     void itemFormTypedOnScreen() {
         Window w;

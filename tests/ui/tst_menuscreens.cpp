@@ -566,6 +566,36 @@ private slots:
         QVERIFY(!menu.sections()[1].toMap()["items"].toList()[0].toMap()["inStock"].toBool());
     }
 
+    // Rows the menu cannot be read from are left out, and the screen says how many.
+    void unreadableItemsNotice_data() {
+        QTest::addColumn<QStringList>("damaged"); // names of sample items given bad add-ons
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("none") << QStringList{} << "";
+        QTest::newRow("one") << QStringList{"Veg Burger"} << "1 item could not be read";
+        QTest::newRow("two") << QStringList{"Veg Burger", "Butter Naan"}
+                             << "2 items could not be read";
+    }
+    void unreadableItemsNotice() {
+        QFETCH(QStringList, damaged);
+        QFETCH(QString, notice);
+        TestStore store;
+        for (const QString& name : damaged) {
+            store.db->exec("UPDATE menu_items SET addons = 'cheese' WHERE name = ?", {name});
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Skipping menu item "));
+        }
+        AppState state(*store.db, store.clock);
+        state.load();
+        MenuManageController menu;
+        menu.setState(&state);
+        QCOMPARE(menu.property("unreadableText").toString(), notice);
+        QCOMPARE(state.menu().size(), 8 - static_cast<std::size_t>(damaged.size()));
+        QStringList listed;
+        for (const QVariant& section : menu.sections())
+            listed += titles(section.toMap()["items"].toList(), "title");
+        for (const QString& name : damaged)
+            QVERIFY(!listed.contains(name));
+    }
+
     void emptyMenu() {
         TestStore store;
         clearSampleMenu(*store.db);

@@ -133,6 +133,30 @@ private slots:
         QCOMPARE(c.state.cartOf(8).value(tea), 2);
     }
 
+    // A store that fails (here another program dropped the open orders' table) keeps the
+    // dialog open with the store's message; the program goes on.
+    void moveTheStoreRefusesKeepsTheDialog() {
+        Counter c;
+        c.state.change(3, tea, 1);
+        MoveChoices move;
+        move.setState(&c.state);
+        move.setProperty("place", 3);
+        execElsewhere(c.store.filePath(), "DROP TABLE carts");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not move the order : "));
+        QCOMPARE(move.moveTo(8), "");
+        QCOMPARE(move.property("error").toString(),
+                 "Could not move the order: no such table: carts");
+        execElsewhere(c.store.filePath(), "CREATE TABLE carts(table_id INTEGER PRIMARY KEY, "
+                                          "json TEXT NOT NULL)");
+        QMetaObject::invokeMethod(&move, "reset");
+        QCOMPARE(move.property("error").toString(), "");
+        c.state.change(5, tea, 1);
+        move.setProperty("place", 5);
+        QCOMPARE(move.moveTo(9), "Moved to Table 9");
+        QCOMPARE(move.property("error").toString(), "");
+        QCOMPARE(c.store.db->loadCarts().value(9).value(tea), 1);
+    }
+
     void customerSuggestions_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("phone");
@@ -311,6 +335,32 @@ private slots:
         QCOMPARE(finished[0][0].toString(), ""); // no kitchen printer: nothing to report
         QCOMPARE(cancel.error(), "");
         QVERIFY(c.state.cartOf(4).empty());
+    }
+
+    // A store failure while cancelling closes the dialog with the store's message as the toast.
+    void cancelSentTheStoreRefuses() {
+        Counter c;
+        c.state.change(4, tea, 2);
+        c.state._recordKot(4, c.state.cartOf(4), 1);
+        c.state.login("2222");
+        CancelSentController cancel;
+        cancel.setProperty("printing", QVariant::fromValue(&c.printing));
+        cancel.setProperty("place", 4);
+        cancel.setProperty("key", tea);
+        QSignalSpy finished(&cancel, &CancelSentController::finished);
+        execElsewhere(c.store.filePath(), "DROP TABLE carts");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not cancel the item : "));
+        cancel.submit("2222");
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(finished[0][0].toString(), "Could not cancel the item: no such table: carts");
+        QCOMPARE(cancel.error(), "");
+        QVERIFY(!cancel.busy());
+        // The dialog can be used again once the store answers.
+        execElsewhere(c.store.filePath(), "CREATE TABLE carts(table_id INTEGER PRIMARY KEY, "
+                                          "json TEXT NOT NULL)");
+        cancel.submit("2222");
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(finished[1][0].toString(), "");
     }
 };
 

@@ -154,6 +154,38 @@ private slots:
         QCOMPARE(column(c.staff.rows(), "line"), (QStringList{"Admin / Owner", "Manager · you"}));
     }
 
+    // A store that fails (another program dropped the staff table) answers each action with
+    // the store's message, as a refusal; the list and the sign-in stay as they were.
+    void staffActionsTheStoreRefuses_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("add") << "add"
+                             << "Could not add the staff member: no such table: staff";
+        QTest::newRow("reset PIN") << "reset"
+                                   << "Could not reset the PIN: no such table: staff";
+        QTest::newRow("remove") << "remove"
+                                << "Could not remove the staff member: no such table: staff";
+    }
+    void staffActionsTheStoreRefuses() {
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        Counter c;
+        const QVariantList before = c.staff.rows();
+        const qint64 suresh = c.person("Suresh")->id;
+        execElsewhere(c.store.filePath(), "DROP TABLE staff");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not .* : no such table"));
+        if (action == "add")
+            QCOMPARE(c.staff.add("Ravi", 2, "4444"), message);
+        else if (action == "reset")
+            QCOMPARE(c.staff.resetPin(suresh, "5555"), message);
+        else
+            QCOMPARE(c.staff.remove(suresh), message);
+        QCOMPARE(c.staff.rows(), before);
+        QCOMPARE(c.state.current()->name, "anil");
+        // Refusals of the operation itself still come first.
+        QCOMPARE(c.staff.add("", 2, "4444"), "Name is required");
+    }
+
     // Every refusal leaves the directory and the audit log as they were.
     void saveCustomerRules_data() {
         QTest::addColumn<QString>("name");

@@ -250,6 +250,51 @@ private slots:
         QCOMPARE(o.reports.tableProblem(), "");
     }
 
+    // A page of older bills that the disk damaged: the period that reaches it shows the
+    // store's message and no figures, and every other period keeps working.
+    void aDamagedPageOfOlderBillsShowsTheStoresMessage() {
+        TestStore store{localTime(2025, 3, 5, 12, 0)};
+        const QString padding(120, 'x'); // a few rows a page, so a page holds February only
+        for (int i = 0; i < 200; ++i) {
+            const QString at = QDateTime(QDate(2025, 2, 1 + i % 28), QTime(10, i % 60))
+                                   .toString("yyyy-MM-ddTHH:mm:ss.zzz");
+            insertBill(*store.db, billRow({{"created_at", at},
+                                           {"cust_name",
+                                            QStringLiteral("Guest-%1-").arg(i, 4, 10, QChar('0')) +
+                                                padding}}));
+        }
+        insertBill(*store.db, billRow({{"created_at", "2025-03-05T09:00:00.000"}}));
+        store.db.reset(); // closed: the write-ahead log is folded into the file
+        QVERIFY(damagePageHolding(store.filePath(), "Guest-0100-"));
+        store.db = Db::open(store.folder(), store.clock);
+        AppState state(*store.db, store.clock);
+        state.load();
+        ReportsController reports;
+        reports.setState(&state);
+        QCOMPARE(reports.billsText(), "1"); // today does not reach the damaged page
+        QCOMPARE(reports.tableProblem(), "");
+
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Could not read the bills of this period : "));
+        reports.choosePeriod(4); // last month
+        QVERIFY2(reports.tableProblem().startsWith("Could not read the bills of this period: "),
+                 qPrintable(reports.tableProblem()));
+        QVERIFY(reports.tableProblem().contains("malformed"));
+        QCOMPARE(reports.billsText(), "0");
+        QVERIFY(reports.tableRows().isEmpty());
+        QVERIFY(!reports.hasBills());
+        const QString problem = reports.tableProblem();
+        reports.chooseKind(static_cast<int>(reportKinds.size()) - 1); // the bill list
+        QVERIFY(reports.showBillList());
+        QCOMPARE(reports.tableProblem(), problem);
+        QCOMPARE(reports.bills()->rowCount(), 0);
+
+        reports.choosePeriod(0);
+        QCOMPARE(reports.tableProblem(), "");
+        QCOMPARE(reports.billsText(), "1");
+        QCOMPARE(reports.bills()->rowCount(), 1);
+    }
+
     // The period's bills are read again only when the period or the stored bills change, not
     // on every change of the state (an order typed on the screen above).
     void fetchesWhenThePeriodOrTheBillsChange() {

@@ -227,6 +227,24 @@ private slots:
         }
     }
 
+    // A store that fails while the owner is created shows the store's message under the fields.
+    void setupTheStoreRefuses() {
+        TestStore store;
+        AppState state(*store.db, store.clock);
+        state.load();
+        SetupController setup;
+        setup.setProperty("state", QVariant::fromValue(&state));
+        setup.setProperty("name", "Anil");
+        setup.setProperty("pin", "1234");
+        setup.setProperty("confirm", "1234");
+        execElsewhere(store.filePath(), "DROP TABLE staff");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not add the owner : "));
+        setup.create();
+        QCOMPARE(setup.error(), "Could not add the owner: no such table: staff");
+        QVERIFY(state.needsSetup());
+        QVERIFY(!state.current());
+    }
+
     void receiptMirrorsTheBill() {
         Counter c;
         c.state.setSetting("biz_gstin", "29ABCDE1234F1Z5");

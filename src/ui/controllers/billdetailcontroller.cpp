@@ -5,6 +5,7 @@
 #include "printing/slips.h"
 #include "ui/controllers/onanswer.h"
 #include "ui/controllers/storeddate.h"
+#include "ui/controllers/storeguard.h"
 
 namespace {
 QVariantMap amount(const QString& label, const QString& value, bool bold = false) {
@@ -114,6 +115,7 @@ QString BillDetailController::voidBill(const QString& reason, const QString& pin
         return {};
     if (voided())
         return QStringLiteral("This bill is already void");
-    const Refusal refusal = m_state->voidBill(m_row, reason, pin);
-    return refusal.value_or(QString());
+    return guardStore(QStringLiteral("Could not void the bill"),
+                      [&] { return m_state->voidBill(m_row, reason, pin); })
+        .value_or(QString());
 }

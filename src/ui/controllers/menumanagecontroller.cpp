@@ -17,6 +17,14 @@ bool MenuManageController::empty() const {
     return !m_state || m_state->menu().empty();
 }
 
+QString MenuManageController::unreadableText() const {
+    const int n = m_state ? m_state->unreadableMenuItems() : 0;
+    if (n == 0)
+        return {};
+    return n == 1 ? QStringLiteral("1 item could not be read")
+                  : QStringLiteral("%1 items could not be read").arg(n);
+}
+
 // Hidden categories are left out with their items, as the order screen leaves them out.
 QVariantList MenuManageController::sections() const {
     QVariantList list;

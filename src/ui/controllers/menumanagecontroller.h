@@ -13,11 +13,15 @@ class MenuManageController : public StateView {
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
     // {title, items: [{id, title, line, veg, inStock}]}
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    // "1 item could not be read" ("{n} items ..." for more) while stored rows were left out of
+    // the menu; empty otherwise.
+    Q_PROPERTY(QString unreadableText READ unreadableText NOTIFY changed)
 
 public:
     using StateView::StateView;
     bool empty() const;
     QVariantList sections() const;
+    QString unreadableText() const;
 
     Q_INVOKABLE void setInStock(qint64 id, bool inStock);
 };

@@ -2,6 +2,7 @@
 
 #include "state/appversion.h"
 #include "state/roles.h"
+#include "ui/controllers/storeguard.h"
 
 namespace {
 QVariantMap screenTile(const char* key, const QString& title, const char* screen) {
@@ -108,12 +109,9 @@ QString MoreController::changePin(const QString& current, const QString& newPin,
         return {};
     if (newPin != again)
         return QStringLiteral("The two new PINs are different");
-    try {
-        if (const Refusal refusal = m_state->changeOwnPin(current, newPin))
-            return *refusal;
-    } catch (const std::exception& e) {
-        return QStringLiteral("Could not change the PIN: %1").arg(QString::fromUtf8(e.what()));
-    }
+    if (const Refusal refusal = guardStore(QStringLiteral("Could not change the PIN"),
+                                           [&] { return m_state->changeOwnPin(current, newPin); }))
+        return *refusal;
     emit message(QStringLiteral("PIN changed"));
     return {};
 }
@@ -125,11 +123,7 @@ QString MoreController::setTables(const QString& text) {
     const int n = text.trimmed().toInt(&ok);
     if (!ok)
         return QStringLiteral("Enter a number");
-    try {
-        if (const Refusal refusal = m_state->setTableCount(n))
-            return *refusal;
-    } catch (const std::exception& e) {
-        return QStringLiteral("Could not change the tables: %1").arg(QString::fromUtf8(e.what()));
-    }
-    return {};
+    return guardStore(QStringLiteral("Could not change the tables"),
+                      [&] { return m_state->setTableCount(n); })
+        .value_or(QString());
 }

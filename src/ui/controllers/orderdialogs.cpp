@@ -3,6 +3,7 @@
 #include "models/money.h"
 #include "models/places.h"
 #include "models/pricing.h"
+#include "ui/controllers/storeguard.h"
 
 #include <cmath>
 
@@ -129,9 +130,22 @@ QVariantList MoveChoices::tables() const {
     return list;
 }
 
+void MoveChoices::reset() {
+    m_error.clear();
+    emit changed();
+}
+
 QString MoveChoices::moveTo(qint64 table) {
     if (!m_state || !m_state->canTransact())
         return {};
-    return m_state->moveOrder(m_place, table) ? QStringLiteral("Merged into Table %1").arg(table)
-                                              : QStringLiteral("Moved to Table %1").arg(table);
+    bool merged = false;
+    if (const Refusal failure = guardStore(QStringLiteral("Could not move the order"),
+                                           [&] { merged = m_state->moveOrder(m_place, table); })) {
+        m_error = *failure;
+        emit changed();
+        return {};
+    }
+    m_error.clear();
+    return merged ? QStringLiteral("Merged into Table %1").arg(table)
+                  : QStringLiteral("Moved to Table %1").arg(table);
 }

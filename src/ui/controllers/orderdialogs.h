@@ -86,15 +86,22 @@ class MoveChoices : public StateView {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // {table, text ("T4 · merge" or "T4 · free"), running}
     Q_PROPERTY(QVariantList tables READ tables NOTIFY changed)
+    // Why the last move failed, for the dialog's red line; empty otherwise.
+    Q_PROPERTY(QString error READ error NOTIFY changed)
 
 public:
     explicit MoveChoices(QObject* parent = nullptr);
 
     QString title() const;
     QVariantList tables() const;
-    // Moves the order and gives the toast that tells where it went.
+    QString error() const { return m_error; }
+    // Clears the red line, as the dialog opens.
+    Q_INVOKABLE void reset();
+    // Moves the order and gives the toast that tells where it went. A store failure answers
+    // nothing and becomes the error, and the dialog stays open.
     Q_INVOKABLE QString moveTo(qint64 table);
 
 private:
     qint64 m_place = 0;
+    QString m_error;
 };

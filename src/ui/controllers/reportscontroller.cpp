@@ -3,6 +3,7 @@
 #include "models/datetimetext.h"
 #include "models/money.h"
 #include "reports/reporttable.h"
+#include "ui/controllers/storeguard.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -138,20 +139,27 @@ bool ReportsController::fetch() {
     if (!m_state)
         return false;
     const Period p = period();
-    const Stamp now = stamp(p);
-    if (m_fetches > 0 && p == m_fetched && now == m_stamp)
-        return false;
+    // A damaged page of the file fails the stamp or the read. The period then shows as empty
+    // with the store's message, and later redraws try again.
+    std::optional<Stamp> now;
+    std::shared_ptr<const std::vector<Db::ReportBill>> bills;
+    const Refusal failure =
+        guardStore(QStringLiteral("Could not read the bills of this period"), [&] {
+            now = stamp(p);
+            if (m_fetches > 0 && p == m_fetched && *now == m_stamp && !m_fetchProblem)
+                return;
+            bills = std::make_shared<std::vector<Db::ReportBill>>(
+                m_state->db().reportBillsBetween(p.from, p.to));
+        });
+    if (!failure && !bills)
+        return false; // neither the period nor its bills changed
+    if (failure && failure == m_fetchProblem && p == m_fetched)
+        return false; // the same failure is on screen already
     m_fetched = p;
-    m_stamp = now;
+    m_stamp = now.value_or(Stamp{});
+    m_fetchProblem = failure;
     ++m_fetches;
-    try {
-        m_bills = std::make_shared<std::vector<Db::ReportBill>>(
-            m_state->db().reportBillsBetween(p.from, p.to));
-    } catch (const std::exception& e) {
-        // A period that cannot be read shows as empty, like one not yet fetched.
-        qWarning("Reports: could not read the bills of %s: %s", qPrintable(p.name), e.what());
-        m_bills = std::make_shared<std::vector<Db::ReportBill>>();
-    }
+    m_bills = bills ? bills : std::make_shared<std::vector<Db::ReportBill>>();
     m_summary = summarize(*m_bills);
     m_model.setBills(m_bills);
     m_tables.clear();
@@ -160,8 +168,9 @@ bool ReportsController::fetch() {
 }
 
 void ReportsController::showTable() {
-    if (m_kind == ReportKind::Bills) {
+    if (m_kind == ReportKind::Bills || m_fetchProblem) {
         m_table = {};
+        m_table.problem = m_fetchProblem.value_or(QString());
         return;
     }
     if (const auto built = m_tables.find(m_kind); built != m_tables.end()) {

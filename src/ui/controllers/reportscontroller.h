@@ -45,7 +45,7 @@ class ReportsController : public StateView {
     Q_PROPERTY(QVariantList tableRows READ tableRows NOTIFY dataChanged)
     // Empty when the table has no total row.
     Q_PROPERTY(QStringList tableTotal READ tableTotal NOTIFY dataChanged)
-    // Why the table could not be built from the period's bills, or empty.
+    // Why the period's bills could not be read, or the table not be built from them; or empty.
     Q_PROPERTY(QString tableProblem READ tableProblem NOTIFY dataChanged)
     // The period holds bills, voided ones included: the exports have something to write.
     Q_PROPERTY(bool hasBills READ hasBills NOTIFY dataChanged)
@@ -128,6 +128,7 @@ private:
     std::shared_ptr<const std::vector<Db::ReportBill>> m_bills;
     Period m_fetched;
     Stamp m_stamp;
+    std::optional<QString> m_fetchProblem; // the store's message when the last read failed
     int m_fetches = 0;
     Summary m_summary;
     // A report table as the screen shows it: every cell a text.

@@ -1,5 +1,7 @@
 #include "ui/controllers/setupcontroller.h"
 
+#include "ui/controllers/storeguard.h"
+
 SetupController::SetupController(QObject* parent) : QObject(parent) {}
 
 void SetupController::create() {
@@ -7,7 +9,9 @@ void SetupController::create() {
         return;
     if (m_pin != m_confirm) {
         m_error = QStringLiteral("PINs do not match");
-    } else if (const Refusal refusal = m_state->addStaff(m_name, Role::Admin, m_pin)) {
+    } else if (const Refusal refusal = guardStore(QStringLiteral("Could not add the owner"), [&] {
+                   return m_state->addStaff(m_name, Role::Admin, m_pin);
+               })) {
         m_error = *refusal;
     } else {
         m_error.clear();

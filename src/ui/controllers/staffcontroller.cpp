@@ -1,5 +1,7 @@
 #include "ui/controllers/staffcontroller.h"
 
+#include "ui/controllers/storeguard.h"
+
 namespace {
 std::optional<Staff> staffWithId(const AppState& state, qint64 id) {
     for (const Staff& s : state.staff())
@@ -43,19 +45,29 @@ int StaffController::defaultRoleIndex() const {
 QString StaffController::add(const QString& name, int roleIndex, const QString& pin) {
     if (!m_state || roleIndex < 0 || roleIndex >= static_cast<int>(allRoles.size()))
         return {};
-    return m_state->addStaff(name, allRoles[roleIndex], pin).value_or(QString());
+    return guardStore(QStringLiteral("Could not add the staff member"),
+                      [&] { return m_state->addStaff(name, allRoles[roleIndex], pin); })
+        .value_or(QString());
 }
 
 QString StaffController::resetPin(qint64 id, const QString& pin) {
     if (!m_state)
         return {};
     const auto s = staffWithId(*m_state, id);
-    return s ? m_state->resetPin(*s, pin).value_or(QString()) : QString();
+    if (!s)
+        return {};
+    return guardStore(QStringLiteral("Could not reset the PIN"),
+                      [&] { return m_state->resetPin(*s, pin); })
+        .value_or(QString());
 }
 
 QString StaffController::remove(qint64 id) {
     if (!m_state)
         return {};
     const auto s = staffWithId(*m_state, id);
-    return s ? m_state->removeStaff(*s).value_or(QString()) : QString();
+    if (!s)
+        return {};
+    return guardStore(QStringLiteral("Could not remove the staff member"),
+                      [&] { return m_state->removeStaff(*s); })
+        .value_or(QString());
 }

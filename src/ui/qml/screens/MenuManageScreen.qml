@@ -25,6 +25,21 @@ Rectangle {
         }
     }
 
+    // Stored rows that could not be read are left out of the list, and out of billing.
+    NoticeCard {
+        id: unreadable
+        objectName: "unreadableNotice"
+        visible: menu.unreadableText.length > 0
+        anchors.top: bar.bottom
+        anchors.topMargin: visible ? 12 : 0
+        width: Math.min(parent.width, 820) - 32
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: menu.unreadableText
+        iconName: "info"
+        tone: Theme.amber
+        tint: Theme.paleAmber
+    }
+
     Text {
         objectName: "emptyMenu"
         visible: menu.empty
@@ -40,7 +55,7 @@ Rectangle {
 
     Flickable {
         visible: !menu.empty
-        anchors.top: bar.bottom
+        anchors.top: unreadable.visible ? unreadable.bottom : bar.bottom
         anchors.bottom: parent.bottom
         width: Math.min(parent.width, 820)
         anchors.horizontalCenter: parent.horizontalCenter

@@ -8,12 +8,14 @@ AppDialog {
     property alias choices: choices
     signal moved(string message)
     title: choices.title
+    error: choices.error
     width: 460
 
     MoveChoices { id: choices; state: AppState }
 
     function openFor(place) {
         choices.place = place
+        choices.reset()
         open()
     }
 
@@ -40,9 +42,12 @@ AppDialog {
                 MouseArea {
                     anchors.fill: parent
                     onClicked: {
-                        const table = modelData.table
-                        dialog.close()
-                        dialog.moved(choices.moveTo(table))
+                        // A move the store refused keeps the dialog open with its reason.
+                        const message = choices.moveTo(modelData.table)
+                        if (choices.error.length === 0) {
+                            dialog.close()
+                            dialog.moved(message)
+                        }
                     }
                 }
             }
