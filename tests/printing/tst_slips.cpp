@@ -2,6 +2,7 @@
 #include "golden.h"
 #include "models/bill.h"
 #include "models/money.h"
+#include "printing/billrows.h"
 #include "printing/slips.h"
 #include "printing/sliptext.h"
 #include "rawbytes.h"
@@ -231,27 +232,28 @@ private slots:
         }
     }
 
-    // Every 5 % bill of one to three items priced 1 to 400 rupees adds up on paper.
-    void everyPrintedBillAddsUp() {
+    // The rule holds for every 5 % bill of one to three items priced 1 to 400 rupees, with and
+    // without service charge: the totals rows that the slip and the receipt both show add up.
+    void everyBillsTotalRowsAddUp() {
         int checked = 0;
         for (int price = 1; price <= 400; ++price)
             for (qint64 qty = 1; qty <= 3; ++qty)
                 for (const bool service : {false, true}) {
-                    BillRecord bill = fixture::upiBill();
-                    bill.totals = fixture::fivePercentTotals(price, qty, service, 7.5);
-                    const QMap<QString, QString> p =
-                        printedTotals(slipText(buildBill(bill, fixture::kelvoraCafe(), 48)));
-                    const qint64 sum = paise(p.value("Subtotal")) + paise(p.value("Discount")) +
-                                       paise(p.value("CGST")) + paise(p.value("SGST")) +
-                                       paise(p.value("Service charge", "0.00")) +
-                                       paise(p.value("Round off"));
-                    if (sum != paise(p.value("TOTAL")))
-                        QFAIL(qPrintable(QStringLiteral("%1 x%2%3 prints %4 for a TOTAL of %5")
+                    const Totals totals = fixture::fivePercentTotals(price, qty, service, 7.5);
+                    QMap<QString, qint64> shown;
+                    for (const BillRow& row : totalRows(totals))
+                        if (row.kind == BillRow::Amount || row.kind == BillRow::Total)
+                            shown.insert(row.left, paise(row.right));
+                    const qint64 sum = shown["Subtotal"] + shown["Discount"] + shown["CGST"] +
+                                       shown["SGST"] + shown.value("Service charge") +
+                                       shown["Round off"];
+                    if (sum != shown["TOTAL"] || shown["TOTAL"] != totals.total * 100)
+                        QFAIL(qPrintable(QStringLiteral("%1 x%2%3 shows %4 for a TOTAL of %5")
                                              .arg(price)
                                              .arg(qty)
                                              .arg(service ? " with service" : "")
                                              .arg(sum)
-                                             .arg(p.value("TOTAL"))));
+                                             .arg(shown["TOTAL"])));
                     ++checked;
                 }
         QCOMPARE(checked, 2400);
