@@ -15,6 +15,7 @@ packages=(
   libbenchmark-dev
   libxlsxwriter-dev libcups2-dev cups-client cups
   python3-openpyxl poppler-utils
+  g++-mingw-w64-x86-64-posix
 )
 
 missing=()

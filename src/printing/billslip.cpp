@@ -1,5 +1,5 @@
-#include "models/money.h"
 #include "models/places.h"
+#include "printing/billrows.h"
 #include "printing/escpos.h"
 #include "printing/logo.h"
 #include "printing/slips.h"
@@ -21,6 +21,29 @@ QString upiLink(const Business& business, qint64 total) {
         .arg(QString::fromLatin1(payee), QString::fromLatin1(name), QString::number(total));
 }
 
+// The shared rows as the printer lays them out.
+void print(EscPos& p, const BillRows& rows) {
+    for (const BillRow& r : rows) {
+        switch (r.kind) {
+        case BillRow::Title:
+            p.bold(true).size(17).line(r.left).size(0).bold(false);
+            break;
+        case BillRow::Text:
+            p.line(r.left);
+            break;
+        case BillRow::Rule:
+            p.sep();
+            break;
+        case BillRow::Amount:
+            p.row(r.left, r.right);
+            break;
+        case BillRow::Total:
+            p.bold(true).size(1).row(r.left, r.right).size(0).bold(false);
+            break;
+        }
+    }
+}
+
 void header(EscPos& p, const Business& business) {
     p.align(1);
     if (!business.logo.isEmpty() && business.printLogo) {
@@ -30,42 +53,16 @@ void header(EscPos& p, const Business& business) {
             p.line();
         }
     }
-    p.bold(true).size(17).line(business.name.toUpper()).size(0).bold(false);
-    if (!business.address.isEmpty())
-        p.line(business.address);
-    if (!business.gstin.isEmpty())
-        p.line(QStringLiteral("GSTIN: ") + business.gstin);
-    if (!business.fssai.isEmpty())
-        p.line(QStringLiteral("FSSAI Lic. No: ") + business.fssai);
+    print(p, businessRows(business));
     p.align(0).sep();
 }
 
 void details(EscPos& p, const BillRecord& bill) {
     p.row(bill.number, placeLabel(bill.tableId));
-    p.line(billDateText(bill.createdAt));
-    if (!bill.customer.name.isEmpty() || !bill.customer.phone.isEmpty()) {
-        // Trimmed, so that a bill with only a phone number reads "Customer: 98765 43210".
-        const QString who = (bill.customer.name + QLatin1Char(' ') + bill.customer.phone).trimmed();
-        p.line(QStringLiteral("Customer: ") + who);
-    }
+    print(p, whenAndWhoRows(bill));
     if (!bill.platformId.isEmpty())
         p.line(QStringLiteral("Order ID: ") + bill.platformId);
     p.sep();
-}
-
-void amounts(EscPos& p, const Totals& t) {
-    p.sep().row(QStringLiteral("Subtotal"), _money(t.sub));
-    if (t.discount > 0)
-        p.row(QStringLiteral("Discount"), QLatin1Char('-') + _money(t.discount));
-    // One pair for the whole bill: GST is split evenly between the centre and the state.
-    p.row(QStringLiteral("CGST"), _money(t.tax / 2));
-    p.row(QStringLiteral("SGST"), _money(t.tax / 2));
-    if (t.service > 0)
-        p.row(QStringLiteral("Service charge"), _money(t.service));
-    p.row(QStringLiteral("Round off"), _money(t.round));
-    p.sep().bold(true).size(1);
-    p.row(QStringLiteral("TOTAL"), _money(static_cast<double>(t.total)));
-    p.size(0).bold(false);
 }
 } // namespace
 
@@ -78,10 +75,8 @@ QByteArray buildBill(const BillRecord& bill, const Business& business, int width
     EscPos p(width);
     header(p, business);
     details(p, bill);
-    for (const BillLine& l : bill.lines)
-        p.row(l.name + QStringLiteral(" x") + QString::number(l.qty),
-              _money(l.price * static_cast<double>(l.qty)));
-    amounts(p, bill.totals);
+    print(p, lineRows(bill));
+    print(p, totalRows(bill.totals));
     p.row(QStringLiteral("Paid by"), bill.mode);
     if (bill.mode == QLatin1String("UPI") && !business.upi.isEmpty()) {
         p.feed(1).align(1);

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 #include <cups/cups.h>
+#include <exception>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -18,6 +21,26 @@ struct IppDelete {
     void operator()(ipp_t* ipp) const { ippDelete(ipp); }
 };
 using Ipp = std::unique_ptr<ipp_t, IppDelete>;
+
+// libcups keeps state for each thread that calls it (some 55 KB with its buffers) and frees it
+// only when that thread ends. Every call therefore runs on a thread of its own that ends with
+// the call, so that neither the event thread nor the long-lived spooler workers keep CUPS state
+// for the life of the program. Starting a thread costs far less than one request to the server.
+template <typename Work> auto onItsOwnThread(Work work) -> decltype(work()) {
+    std::optional<decltype(work())> result;
+    std::exception_ptr error;
+    std::thread thread([&] {
+        try {
+            result.emplace(work());
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    thread.join();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*result);
+}
 
 // A program with a window never prompts on a terminal; a server that wants a password simply
 // refuses.
@@ -130,6 +153,23 @@ bool isQueueName(const QString& name) {
 }
 
 PrintResult CupsSpooler::writeRawToWindowsPrinter(const QString& name, const QByteArray& bytes) {
+    return onItsOwnThread([&] { return writeRaw(name, bytes); });
+}
+
+PrintResult CupsSpooler::windowsPrinterProblem(const QString& name) {
+    try {
+        return onItsOwnThread([&] { return problemOf(name); });
+    } catch (...) {
+        // A failing check never stops a print.
+    }
+    return std::nullopt;
+}
+
+QStringList CupsSpooler::_listPrintersFast() {
+    return onItsOwnThread([&] { return listQueues(); });
+}
+
+PrintResult CupsSpooler::writeRaw(const QString& name, const QByteArray& bytes) const {
     if (!isQueueName(name))
         return printmsg::cannotOpen(name);
     const QByteArray queue = name.toUtf8();
@@ -156,30 +196,26 @@ PrintResult CupsSpooler::writeRawToWindowsPrinter(const QString& name, const QBy
     return std::nullopt;
 }
 
-PrintResult CupsSpooler::windowsPrinterProblem(const QString& name) {
-    try {
-        if (!isQueueName(name))
-            return std::nullopt;
-        Http http = connectTo(m_server);
-        if (!http)
-            return std::nullopt;
-        Ipp attributes = queueAttributes(http.get(), name.toUtf8(), "printer-state-reasons");
-        if (!attributes)
-            return std::nullopt;
-        QStringList reasons;
-        if (ipp_attribute_t* a =
-                ippFindAttribute(attributes.get(), "printer-state-reasons", IPP_TAG_KEYWORD))
-            for (int i = 0; i < ippGetCount(a); ++i)
-                reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
-        if (const auto problem = problemFromStateReasons(reasons))
-            return printmsg::printerProblem(name, *problem);
-    } catch (...) {
-        // A failing check never stops a print.
-    }
+PrintResult CupsSpooler::problemOf(const QString& name) const {
+    if (!isQueueName(name))
+        return std::nullopt;
+    Http http = connectTo(m_server);
+    if (!http)
+        return std::nullopt;
+    Ipp attributes = queueAttributes(http.get(), name.toUtf8(), "printer-state-reasons");
+    if (!attributes)
+        return std::nullopt;
+    QStringList reasons;
+    if (ipp_attribute_t* a =
+            ippFindAttribute(attributes.get(), "printer-state-reasons", IPP_TAG_KEYWORD))
+        for (int i = 0; i < ippGetCount(a); ++i)
+            reasons << QString::fromUtf8(ippGetString(a, i, nullptr));
+    if (const auto problem = problemFromStateReasons(reasons))
+        return printmsg::printerProblem(name, *problem);
     return std::nullopt;
 }
 
-QStringList CupsSpooler::_listPrintersFast() {
+QStringList CupsSpooler::listQueues() const {
     Http http = connectTo(m_server);
     if (!http)
         return {};

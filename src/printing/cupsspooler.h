@@ -23,6 +23,11 @@ protected:
     QStringList _listArguments() const override;
 
 private:
+    // The calls themselves, each made on a thread of its own.
+    PrintResult writeRaw(const QString& name, const QByteArray& bytes) const;
+    PrintResult problemOf(const QString& name) const;
+    QStringList listQueues() const;
+
     QString m_server;
 };
 

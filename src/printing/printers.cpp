@@ -2,6 +2,7 @@
 
 #include "printing/netprinter.h"
 
+#include <atomic>
 #include <QCoreApplication>
 #include <QtConcurrent>
 #include <QTimer>
@@ -16,16 +17,17 @@ QFuture<PrintResult> Printers::sendToPrinter(const PrinterConfig& config,
         const QString name = config.usb.trimmed();
         // The check runs in the job too: a spooler that hangs must not freeze the screen, and
         // the limit then covers both.
-        auto job = QtConcurrent::run(&spoolerPool(), [spooler = m_spooler, name, bytes] {
-            PrintResult problem;
-            try {
-                problem = spooler->windowsPrinterProblem(name);
-            } catch (...) {
-                // A failing check never stops a print.
-            }
-            return problem ? problem : spooler->writeRawToWindowsPrinter(name, bytes);
-        });
-        return withinLimit(job, m_limit);
+        return spoolWithinLimit(
+            [spooler = m_spooler, name, bytes] {
+                PrintResult problem;
+                try {
+                    problem = spooler->windowsPrinterProblem(name);
+                } catch (...) {
+                    // A failing check never stops a print.
+                }
+                return problem ? problem : spooler->writeRawToWindowsPrinter(name, bytes);
+            },
+            m_limit);
     }
     if (config.isBt())
         return withinLimit(m_bluetooth->writeToBluetoothPrinter(config.btMac.trimmed(), bytes),
@@ -33,7 +35,11 @@ QFuture<PrintResult> Printers::sendToPrinter(const PrinterConfig& config,
     return sendToNetworkPrinter(config.host.trimmed(), config.port, bytes, m_limit);
 }
 
-QFuture<PrintResult> withinLimit(QFuture<PrintResult> job, std::chrono::milliseconds limit) {
+namespace {
+// The job's answer or, when the limit passes first, the did-not-answer text. onTimeOut runs just
+// before that answer goes out.
+QFuture<PrintResult> answerWithin(QFuture<PrintResult> job, std::chrono::milliseconds limit,
+                                  std::function<void()> onTimeOut) {
     auto promise = std::make_shared<QPromise<PrintResult>>();
     promise->start();
     QFuture<PrintResult> answer = promise->future();
@@ -44,7 +50,13 @@ QFuture<PrintResult> withinLimit(QFuture<PrintResult> job, std::chrono::millisec
         promise->finish();
     };
     QTimer::singleShot(limit, QCoreApplication::instance(),
-                       [settle] { settle(printmsg::didNotAnswer()); });
+                       [settle, promise, onTimeOut = std::move(onTimeOut)] {
+                           if (promise->future().isFinished())
+                               return;
+                           if (onTimeOut)
+                               onTimeOut();
+                           settle(printmsg::didNotAnswer());
+                       });
     job.then(QCoreApplication::instance(), [settle](QFuture<PrintResult> done) {
         try {
             settle(done.result());
@@ -53,4 +65,22 @@ QFuture<PrintResult> withinLimit(QFuture<PrintResult> job, std::chrono::millisec
         }
     });
     return answer;
+}
+} // namespace
+
+QFuture<PrintResult> withinLimit(QFuture<PrintResult> job, std::chrono::milliseconds limit) {
+    return answerWithin(std::move(job), limit, {});
+}
+
+QFuture<PrintResult> spoolWithinLimit(std::function<PrintResult()> job,
+                                      std::chrono::milliseconds limit) {
+    // Set on the event thread before the did-not-answer text goes out; read by the worker
+    // when it takes the job up.
+    auto answered = std::make_shared<std::atomic_bool>(false);
+    auto work = QtConcurrent::run(&spoolerPool(), [answered, job = std::move(job)]() {
+        if (answered->load())
+            return PrintResult(printmsg::didNotAnswer()); // nobody waits for this any more
+        return job();
+    });
+    return answerWithin(work, limit, [answered] { answered->store(true); });
 }

@@ -6,6 +6,7 @@
 #include "printing/spooler.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 // Delivers slips to the configured printers. The program makes one and hands it to whatever
@@ -40,3 +41,9 @@ private:
 // A job's answer, or the did-not-answer text when the limit passes first. A job that ends in an
 // exception answers "Printing failed part way": a print has always an answer.
 QFuture<PrintResult> withinLimit(QFuture<PrintResult> job, std::chrono::milliseconds limit);
+
+// A spooler job run on a spooler worker, answered like withinLimit. When every worker is held by
+// an abandoned job, a new one waits for a free worker; if its limit passes first, the user has
+// been told it did not print, so it is dropped instead of printing whenever a worker frees up.
+QFuture<PrintResult> spoolWithinLimit(std::function<PrintResult()> job,
+                                      std::chrono::milliseconds limit);

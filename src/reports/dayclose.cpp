@@ -11,8 +11,9 @@
 std::optional<double> parseMoney(const QString& text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
-    // "inf" and "nan" read as numbers, but no drawer holds them and the store refuses NaN.
-    if (!ok || !std::isfinite(v))
+    // "inf" and "nan" read as numbers, but no drawer holds them and the store refuses NaN; and
+    // a count such as 1e307 would make the difference infinite.
+    if (!ok || !std::isfinite(v) || std::abs(v) > largestMoney)
         return std::nullopt;
     return v;
 }
@@ -48,6 +49,10 @@ DayVoids DayVoids::fromMap(const QMap<QString, double>& voids) {
             voids.value(QStringLiteral("total"))};
 }
 
+DayFigures DayFigures::read(Db& db) {
+    return {db.todaySummary(), DayVoids::fromMap(db.todayVoids())};
+}
+
 std::variant<Row, QString> dayCloseRow(const DayCloseEntry& entry, const Takings& today,
                                        const DayVoids& voids, const QString& userName,
                                        TimePoint now) {
@@ -77,9 +82,9 @@ QString dayClosedDetail(const Row& close) {
 }
 
 std::optional<QString> saveDayClose(AppState& state, const DayCloseEntry& entry,
-                                    const DayVoids& voids) {
+                                    const DayFigures& day) {
     const QString user = state.current() ? state.current()->name : QStringLiteral("-");
-    auto row = dayCloseRow(entry, state.today(), voids, user, state.clock().now());
+    auto row = dayCloseRow(entry, day.sales, day.voids, user, state.clock().now());
     if (const auto* refusal = std::get_if<QString>(&row))
         return *refusal;
     const Row& close = std::get<Row>(row);

@@ -8,8 +8,12 @@
 
 class AppState;
 
+// The largest amount a money field takes: up to it every amount is kept exactly to the paisa
+// (2^53 paise), and the drawer's sums and differences stay finite.
+constexpr double largestMoney = 9007199254740992.0 / 100;
+
 // A money field as typed: the trimmed text as a decimal number; nothing when it is empty, not a
-// number, or not finite.
+// number, not finite, or larger than largestMoney either way.
 std::optional<double> parseMoney(const QString& text);
 // The same, counting an unreadable field as 0.
 double readMoney(const QString& text);
@@ -41,6 +45,16 @@ struct DayVoids {
     static DayVoids fromMap(const QMap<QString, double>& voids);
 };
 
+// The figures of the day since local midnight, read together from the store so that the sales
+// and the voids are always of the same day (the application state's takings are only refreshed
+// by payments and voids, so after midnight they can still be yesterday's).
+struct DayFigures {
+    Takings sales; // as Db::todaySummary: "total", "count", "Cash", "UPI", "Card", "Online"
+    DayVoids voids;
+    // Throws what the store throws.
+    static DayFigures read(Db& db);
+};
+
 // What the cashier typed.
 struct DayCloseEntry {
     QString opening;
@@ -58,10 +72,10 @@ std::variant<Row, QString> dayCloseRow(const DayCloseEntry& entry, const Takings
 // "Expected Rs 7000.00, counted Rs 6900.00, difference Rs -100.00".
 QString dayClosedDetail(const Row& close);
 
-// Saves the close with today's takings of the state and writes the audit entry "Day closed".
+// Saves the close with the day's figures as shown and writes the audit entry "Day closed".
 // Answers the refusal, if any; a store failure is thrown and nothing is audited.
 std::optional<QString> saveDayClose(AppState& state, const DayCloseEntry& entry,
-                                    const DayVoids& voids);
+                                    const DayFigures& day);
 
 // A saved close for the list of previous closes: "10 Jun 2025, 09:41 PM" and
 // "Expected ₹7000 · Counted ₹6900 · short ₹100" ("matched", "extra ₹50").

@@ -5,8 +5,11 @@
 
 DayCloseController::DayCloseController(AppState& state, QObject* parent)
     : QObject(parent), m_state(state) {
-    // Sales figures follow the application state, which refreshes them after payments and voids.
-    connect(&m_state, &AppState::changed, this, &DayCloseController::changed);
+    // The state notifies after payments and voids: the figures follow them.
+    connect(&m_state, &AppState::changed, this, [this] {
+        readFigures();
+        emit changed();
+    });
     reload();
 }
 
@@ -32,7 +35,7 @@ void DayCloseController::setNoteText(const QString& text) {
 }
 
 double DayCloseController::today(const char* key) const {
-    return m_state.today().value(QLatin1String(key));
+    return m_day.sales.value(QLatin1String(key));
 }
 
 DrawerFigures DayCloseController::figures() const {
@@ -61,7 +64,7 @@ QString DayCloseController::billsText() const {
     return QString::number(static_cast<qint64>(today("count")));
 }
 QString DayCloseController::voidedText() const {
-    return QStringLiteral("%1 · %2").arg(m_voids.count).arg(inr(m_voids.total));
+    return QStringLiteral("%1 · %2").arg(m_day.voids.count).arg(inr(m_day.voids.total));
 }
 QString DayCloseController::expectedText() const {
     return inr(figures().expected);
@@ -82,26 +85,57 @@ bool DayCloseController::resultMatches() const {
     return f.diff && drawerResult(*f.diff).matches;
 }
 
-void DayCloseController::reload() {
-    m_voids = DayVoids::fromMap(m_state.db().todayVoids());
-    m_closes.clear();
-    for (const Row& close : m_state.db().dayCloses()) {
-        const QString note = close.value(QStringLiteral("note")).toString();
-        m_closes.append(QVariantMap{
-            {QStringLiteral("closedAt"), closedAtText(close)},
-            {QStringLiteral("user"), close.value(QStringLiteral("user_name")).toString()},
-            {QStringLiteral("summary"), closeSummary(close)},
-            {QStringLiteral("note"), note},
-            {QStringLiteral("noteText"),
-             note.isEmpty() ? QString() : QStringLiteral("Note: ") + note}});
+bool DayCloseController::readFigures() {
+    try {
+        m_day = DayFigures::read(m_state.db());
+        m_dayRead = true;
+        return true;
+    } catch (const std::exception& e) {
+        m_day = DayFigures();
+        m_dayRead = false;
+        m_error =
+            QStringLiteral("Could not read the day's figures: %1").arg(QString::fromUtf8(e.what()));
+        return false;
     }
+}
+
+bool DayCloseController::readCloses() {
+    try {
+        QVariantList closes;
+        for (const Row& close : m_state.db().dayCloses()) {
+            const QString note = close.value(QStringLiteral("note")).toString();
+            closes.append(QVariantMap{
+                {QStringLiteral("closedAt"), closedAtText(close)},
+                {QStringLiteral("user"), close.value(QStringLiteral("user_name")).toString()},
+                {QStringLiteral("summary"), closeSummary(close)},
+                {QStringLiteral("note"), note},
+                {QStringLiteral("noteText"),
+                 note.isEmpty() ? QString() : QStringLiteral("Note: ") + note}});
+        }
+        m_closes = closes;
+        return true;
+    } catch (const std::exception& e) {
+        m_error = QStringLiteral("Could not read the previous closes: %1")
+                      .arg(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+void DayCloseController::reload() {
+    readFigures();
+    readCloses();
     emit changed();
 }
 
 bool DayCloseController::save() {
+    // A close of figures the store could not give would record a day without its sales.
+    if (!m_dayRead && !readFigures()) {
+        emit changed();
+        return false;
+    }
     std::optional<QString> refusal;
     try {
-        refusal = saveDayClose(m_state, {m_opening, m_counted, m_note}, m_voids);
+        refusal = saveDayClose(m_state, {m_opening, m_counted, m_note}, m_day);
     } catch (const std::exception& e) {
         // Nothing was saved or audited; the fields stay for another try.
         m_error =
@@ -117,6 +151,7 @@ bool DayCloseController::save() {
     m_counted.clear();
     m_note.clear();
     m_error.clear();
+    // The close is saved; a failure to read it back shows as the error line.
     reload();
     emit message(QStringLiteral("Day close saved"));
     return true;

@@ -7,9 +7,9 @@
 
 class AppState;
 
-// The day close screen's view model: today's figures from the application state, the cash
-// drawer fields with their result line, saving, and the previous closes. Amounts come as rupee
-// texts; the screen only lays them out.
+// The day close screen's view model: the day's figures, the cash drawer fields with their result
+// line, saving, and the previous closes. Amounts come as rupee texts; the screen only lays them
+// out. A store failure never leaves it: it shows as the error line and the screen stays usable.
 class DayCloseController : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString openingText READ openingText WRITE setOpeningText NOTIFY changed)
@@ -32,7 +32,7 @@ class DayCloseController : public QObject {
     Q_PROPERTY(QVariantList previousCloses READ previousCloses NOTIFY changed)
 
 public:
-    // Loads today's voids and the previous closes, as the screen does when it opens.
+    // Reads the day's figures and the previous closes, as the screen does when it opens.
     explicit DayCloseController(AppState& state, QObject* parent = nullptr);
 
     QString openingText() const { return m_opening; }
@@ -60,7 +60,7 @@ public:
     // saved) and "noteText" ("Note: ..." or empty).
     QVariantList previousCloses() const { return m_closes; }
 
-    // Re-reads today's voids and the previous closes.
+    // Re-reads the day's figures and the previous closes.
     Q_INVOKABLE void reload();
     // "Save day close": true when saved, after which the counted and note fields are clear and
     // message("Day close saved") has been sent. A refusal or a store failure sets the error and
@@ -74,12 +74,16 @@ signals:
 private:
     double today(const char* key) const;
     DrawerFigures figures() const;
+    // Each answers whether the store could be read; if not, the store's message is the error.
+    bool readFigures();
+    bool readCloses();
 
     AppState& m_state;
     QString m_opening = QStringLiteral("0");
     QString m_counted;
     QString m_note;
     QString m_error;
-    DayVoids m_voids;
+    DayFigures m_day;
+    bool m_dayRead = false; // m_day is the store's, not the empty figures of a failed read
     QVariantList m_closes;
 };

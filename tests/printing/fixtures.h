@@ -3,9 +3,12 @@
 #include "models/bill.h"
 #include "models/business.h"
 #include "models/menuitem.h"
+#include "models/pricing.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <utility>
+#include <vector>
 
 // Bills, businesses and pictures shared by the slip and logo tests.
 namespace fixture {
@@ -106,6 +109,39 @@ inline std::vector<MenuItem> kitchenMenu() {
     tikka.halfPrice = 130;
     tikka.addons = {{"Extra cheese", 30}, {"Mint chutney", 10}};
     return {tikka, menuItem(15, "Butter Naan", 45), menuItem(21, QStringLiteral("Chai ₹10"), 10)};
+}
+
+// The totals of a bill of one item at 5 % GST, as payment computes them.
+inline Totals fivePercentTotals(double price, qint64 qty, bool service,
+                                double discountPercent = 0) {
+    MenuItem thali = menuItem(1, "Thali", price);
+    thali.gst = 5;
+    Cart cart;
+    cart.set(1000, qty);
+    std::optional<Discount> discount;
+    if (discountPercent > 0)
+        discount = Discount{true, discountPercent};
+    return calcTotals(cart, {thali}, service, true, discount);
+}
+
+// Bills at 5 % GST whose GST halves on a half paisa or beyond, so that each half printed
+// rounded on its own leaves the printed figures a paisa off their TOTAL; and a few that
+// always added up.
+inline std::vector<std::pair<QString, Totals>> fivePercentBills() {
+    return {
+        {"45 x1: GST 2.25", fivePercentTotals(45, 1, false)},
+        {"45 x3: GST 6.75", fivePercentTotals(45, 3, false)},
+        {"85 x1: GST 4.25", fivePercentTotals(85, 1, false)},
+        {"99 x1: GST 4.95", fivePercentTotals(99, 1, false)},
+        {"99 x1 with service", fivePercentTotals(99, 1, true)},
+        {"215 x1: GST 10.75", fivePercentTotals(215, 1, false)},
+        {"130 x1, 10 % off", fivePercentTotals(130, 1, false, 10)},
+        {"175 x3, 5 % off, service", fivePercentTotals(175, 3, true, 5)},
+        {"1 x1: GST 0.05", fivePercentTotals(1, 1, false)},
+        {"333 x7, 12.5 % off, service", fivePercentTotals(333, 7, true, 12.5)},
+        {"100 x2: halves exactly", fivePercentTotals(100, 2, false)},
+        {"no GST", Totals{290, 0, 0, 0, 0, 290, 4}},
+    };
 }
 
 } // namespace fixture

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <QElapsedTimer>
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 #include <QtTest>
 #include <stdexcept>
 
@@ -22,6 +24,8 @@ public:
     bool problemThrows = false;
     bool writeThrows = false;
     int writeDelayMs = 0;
+    // When set, each write takes one permit first: a printer that holds its job until released.
+    QSemaphore* gate = nullptr;
     QStringList fast;
     bool fastThrows = false;
     QString program;
@@ -32,6 +36,8 @@ public:
             QMutexLocker lock(&m_mutex);
             m_writes << qMakePair(name, bytes);
         }
+        if (gate)
+            gate->acquire();
         if (writeDelayMs)
             QThread::msleep(writeDelayMs);
         if (writeThrows)
@@ -181,6 +187,43 @@ private slots:
         QVERIFY(finishes(next));
         QCOMPARE(next.result(), PrintResult());
         QTRY_COMPARE(spooler->writes().size(), 2);
+    }
+
+    // Every worker is held by a job that overran its limit; a print queued behind them is
+    // answered at its own limit and must not come out later, when a worker frees up.
+    void aJobAnsweredBeforeItStartsIsDropped() {
+        QVERIFY(spoolerPool().waitForDone(10'000)); // no worker still busy from another test
+        auto spooler = std::make_shared<FakeSpooler>();
+        QSemaphore gate;
+        spooler->gate = &gate;
+        const Printers printers(spooler, systemBluetooth(), 300ms);
+        const int workers = spoolerPool().maxThreadCount();
+        QList<QFuture<PrintResult>> stuck;
+        for (int i = 0; i < workers; ++i)
+            stuck << printers.sendToPrinter(installed("Counter"), "stuck");
+        QTRY_COMPARE(spooler->writes().size(), workers);
+
+        const auto queued = printers.sendToPrinter(installed("Counter"), "late");
+        QVERIFY(finishes(queued));
+        QCOMPARE(queued.result(), PrintResult(didNotAnswer));
+        for (const auto& answer : stuck) {
+            QVERIFY(finishes(answer));
+            QCOMPARE(answer.result(), PrintResult(didNotAnswer));
+        }
+
+        gate.release(workers + 1); // enough for the late job too, were it to run
+        QVERIFY(spoolerPool().waitForDone(10'000));
+        QCOMPARE(spooler->writes().size(), workers);
+        QCOMPARE(spooler->checked().size(), workers); // not even its status check ran
+        for (const auto& write : spooler->writes())
+            QCOMPARE(write.second, QByteArray("stuck"));
+
+        // With the workers free again, the next print goes out as usual.
+        spooler->gate = nullptr;
+        const auto next = printers.sendToPrinter(installed("Counter"), "next");
+        QVERIFY(finishes(next));
+        QCOMPARE(next.result(), PrintResult());
+        QCOMPARE(spooler->writes().last().second, QByteArray("next"));
     }
 
     void bluetoothOnTheDesktop() {

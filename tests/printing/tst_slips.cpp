@@ -1,6 +1,8 @@
 #include "fixtures.h"
 #include "golden.h"
 #include "models/bill.h"
+#include "models/money.h"
+#include "printing/billrows.h"
 #include "printing/slips.h"
 #include "printing/sliptext.h"
 #include "rawbytes.h"
@@ -8,6 +10,8 @@
 #include <QtTest>
 
 using namespace raw;
+
+Q_DECLARE_METATYPE(Totals)
 
 namespace {
 const QDateTime kotTime(QDate(2025, 3, 5), QTime(19, 45, 30));
@@ -50,6 +54,27 @@ Row platformBillRow() {
 
 bool hasLine(const QStringList& text, const QString& line) {
     return text.contains(line);
+}
+
+// A printed amount in paise; the text must be money with two decimals.
+qint64 paise(const QString& money) {
+    static const QRegularExpression form(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    if (!form.match(money).hasMatch())
+        qFatal("not a printed amount: %s", qPrintable(money));
+    QString digits = money;
+    return digits.remove('.').toLongLong();
+}
+
+// The amounts of the totals block as printed, by label ("Subtotal" ... "TOTAL").
+QMap<QString, QString> printedTotals(const QStringList& slip) {
+    static const QRegularExpression row(
+        QStringLiteral("^L [-B] 1x[12] \\|(Subtotal|Discount|CGST|SGST|Service charge|Round "
+                       "off|TOTAL) +(-?[0-9.]+)\\|$"));
+    QMap<QString, QString> found;
+    for (const QString& line : slip)
+        if (const auto m = row.match(line); m.hasMatch())
+            found.insert(m.captured(1), m.captured(2));
+    return found;
 }
 } // namespace
 
@@ -177,6 +202,61 @@ private slots:
         QVERIFY(hasLine(text, none + "CGST                        0.00|"));
         QVERIFY(hasLine(text, none + "SGST                        0.00|"));
         QVERIFY(hasLine(text, none + "Round off                   0.00|"));
+    }
+
+    // What a bill prints adds up to its TOTAL, to the paisa: CGST is half the GST, SGST the rest
+    // of the GST rounded to the paisa, and the round-off what is left to the TOTAL.
+    void printedFiguresAddUp_data() {
+        QTest::addColumn<Totals>("totals");
+        for (const auto& [name, totals] : fixture::fivePercentBills())
+            QTest::newRow(qPrintable(name)) << totals;
+    }
+    void printedFiguresAddUp() {
+        QFETCH(Totals, totals);
+        BillRecord bill = fixture::upiBill();
+        bill.totals = totals;
+        for (const int width : {32, 48}) {
+            const QMap<QString, QString> printed =
+                printedTotals(slipText(buildBill(bill, fixture::kelvoraCafe(), width)));
+            QCOMPARE(printed.value("CGST"), _money(totals.tax / 2));
+            QCOMPARE(paise(printed.value("CGST")) + paise(printed.value("SGST")),
+                     paise(_money(totals.tax)));
+            const qint64 sum =
+                paise(printed.value("Subtotal")) +
+                (printed.contains("Discount") ? paise(printed.value("Discount")) : 0) +
+                paise(printed.value("CGST")) + paise(printed.value("SGST")) +
+                paise(printed.value("Service charge", "0.00")) + paise(printed.value("Round off"));
+            QCOMPARE(sum, paise(printed.value("TOTAL")));
+            QCOMPARE(printed.value("TOTAL"), _money(static_cast<double>(totals.total)));
+            QCOMPARE(printed.value("Subtotal"), _money(totals.sub));
+        }
+    }
+
+    // The rule holds for every 5 % bill of one to three items priced 1 to 400 rupees, with and
+    // without service charge: the totals rows that the slip and the receipt both show add up.
+    void everyBillsTotalRowsAddUp() {
+        int checked = 0;
+        for (int price = 1; price <= 400; ++price)
+            for (qint64 qty = 1; qty <= 3; ++qty)
+                for (const bool service : {false, true}) {
+                    const Totals totals = fixture::fivePercentTotals(price, qty, service, 7.5);
+                    QMap<QString, qint64> shown;
+                    for (const BillRow& row : totalRows(totals))
+                        if (row.kind == BillRow::Amount || row.kind == BillRow::Total)
+                            shown.insert(row.left, paise(row.right));
+                    const qint64 sum = shown["Subtotal"] + shown["Discount"] + shown["CGST"] +
+                                       shown["SGST"] + shown.value("Service charge") +
+                                       shown["Round off"];
+                    if (sum != shown["TOTAL"] || shown["TOTAL"] != totals.total * 100)
+                        QFAIL(qPrintable(QStringLiteral("%1 x%2%3 shows %4 for a TOTAL of %5")
+                                             .arg(price)
+                                             .arg(qty)
+                                             .arg(service ? " with service" : "")
+                                             .arg(sum)
+                                             .arg(shown["TOTAL"])));
+                    ++checked;
+                }
+        QCOMPARE(checked, 2400);
     }
 
     void qrOnlyOnUpiBillsWithAnId_data() {

@@ -192,6 +192,15 @@ private slots:
         QTest::newRow("count not finite") << "2000"
                                           << "inf" << 7000.0 << false << ""
                                           << "" << false;
+        QTest::newRow("count beyond any drawer") << "2000"
+                                                 << "1e307" << 7000.0 << false << ""
+                                                 << "" << false;
+        QTest::newRow("large count") << "0"
+                                     << "90000000000000" << 5000.0 << true << "Extra cash"
+                                     << "₹89999999995000" << false;
+        QTest::newRow("opening beyond any drawer") << "1e307"
+                                                   << "5000" << 5000.0 << true << "Matches"
+                                                   << "₹0" << true;
         QTest::newRow("opening not a number") << "two thousand"
                                               << "5000" << 5000.0 << true << "Matches"
                                               << "₹0" << true;
@@ -236,11 +245,101 @@ private slots:
         QTest::newRow("blank") << "   ";
         QTest::newRow("text") << "seven";
         QTest::newRow("nan") << "nan";
+        QTest::newRow("1e307") << "1e307";
+        QTest::newRow("-1e307") << "-1e307";
+        QTest::newRow("more than a paisa can be kept for") << "1e14";
     }
     void refusedWithoutACount() {
         QFETCH(QString, counted);
         const auto row = dayCloseRow({"2000", counted, ""}, takings(5000), {}, "-", TimePoint());
+        QVERIFY(std::holds_alternative<QString>(row));
         QCOMPARE(std::get<QString>(row), "Enter the cash you counted in the drawer");
+    }
+
+    // The screen refuses such a count too: nothing is stored, and no infinity ever is.
+    void hugeCountIsNeverSaved() {
+        Shop shop;
+        DayCloseController c(*shop.state);
+        c.setOpeningText("1e307");
+        QCOMPARE(c.expectedText(), "₹5000"); // counts as 0, as any unreadable opening
+        c.setCountedText("1e307");
+        QVERIFY(!c.hasResult());
+        QVERIFY(!c.save());
+        QCOMPARE(c.error(), "Enter the cash you counted in the drawer");
+        QCOMPARE(shop.store.db->dayCloses().size(), 0u);
+        QCOMPARE(auditCount(*shop.store.db, "Day closed"), 0);
+    }
+
+    // After midnight the state can still hold yesterday's takings (payments and voids refresh
+    // them); the screen reads the day's sales and voids from the store, together.
+    void figuresAfterMidnightAreTodays() {
+        Shop shop; // the state was loaded at 21:41 on 10 June
+        Db& db = *shop.store.db;
+        shop.store.clock.set(localTime(2025, 6, 11, 0, 30));
+        pay(db, 400, "Cash");
+        pay(db, 150, "UPI");
+        db.voidBill(idOf(db, pay(db, 90, "Card")), "Wrong table", "Asha");
+
+        DayCloseController c(*shop.state);
+        QCOMPARE(c.salesText(), "₹550");
+        QCOMPARE(c.cashText(), "₹400");
+        QCOMPARE(c.upiText(), "₹150");
+        QCOMPARE(c.cardText(), "₹0");
+        QVERIFY(!c.hasOnline());
+        QCOMPARE(c.billsText(), "2");
+        QCOMPARE(c.voidedText(), "1 · ₹90");
+        QCOMPARE(c.expectedText(), "₹400");
+
+        // A payment while the screen is open shows once the state notifies.
+        pay(db, 200, "Cash");
+        emit shop.state->changed();
+        QCOMPARE(c.cashText(), "₹600");
+        QCOMPARE(c.billsText(), "3");
+
+        c.setOpeningText("1000");
+        c.setCountedText("1600");
+        QCOMPARE(c.resultLabel(), "Matches");
+        QVERIFY(c.save());
+        const Row saved = db.dayCloses().front();
+        QCOMPARE(saved["cash_sales"].toDouble(), 600.0);
+        QCOMPARE(saved["upi_sales"].toDouble(), 150.0);
+        QCOMPARE(saved["card_sales"].toDouble(), 0.0);
+        QCOMPARE(saved["voided_count"].toLongLong(), 1);
+        QCOMPARE(saved["voided_amount"].toDouble(), 90.0);
+        QCOMPARE(saved["expected"].toDouble(), 1600.0);
+        QCOMPARE(saved["diff"].toDouble(), 0.0);
+    }
+
+    // A store that fails while the screen opens, reloads or follows the state shows its message
+    // on the error line; the program goes on and nothing is saved from figures it could not read.
+    void storeFailuresShowOnTheScreen_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("closes unreadable") << "DROP TABLE day_close"
+                                           << "no such table: day_close";
+        QTest::newRow("bills unreadable") << "ALTER TABLE bills RENAME TO bills_gone"
+                                          << "no such table: bills";
+    }
+    void storeFailuresShowOnTheScreen() {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        Shop shop;
+        shop.store.db->connection().exec(damage.toStdString());
+
+        DayCloseController c(*shop.state); // opening the screen
+        QVERIFY2(c.error().contains(message), qPrintable(c.error()));
+        c.reload();
+        QVERIFY2(c.error().contains(message), qPrintable(c.error()));
+        emit shop.state->changed();
+        QVERIFY2(c.error().contains(message), qPrintable(c.error()));
+
+        QSignalSpy messages(&c, &DayCloseController::message);
+        c.setCountedText("5000");
+        QVERIFY(!c.save());
+        QVERIFY2(c.error().contains(message), qPrintable(c.error()));
+        QCOMPARE(messages.size(), 0);
+        QCOMPARE(c.countedText(), "5000");
+        QCOMPARE(auditCount(*shop.store.db, "Day closed"), 0);
     }
 
     void rowAndTexts() {

@@ -1,3 +1,6 @@
+#include "models/bill.h"
+#include "models/money.h"
+#include "printing/fixtures.h"
 #include "support/teststore.h"
 #include "ui/controllers/goto.h"
 #include "ui/controllers/logincontroller.h"
@@ -8,7 +11,27 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Totals)
+
 namespace {
+// The receipt's amount rows by label, in paise, and the total.
+QMap<QString, qint64> receiptAmounts(const QVariantList& rows) {
+    QMap<QString, qint64> found;
+    for (const QVariant& v : rows) {
+        const QVariantMap m = v.toMap();
+        const QString kind = m["kind"].toString();
+        if (kind != "amount" && kind != "total")
+            continue;
+        QString money = m["right"].toString();
+        bool ok = false;
+        const qint64 paise = money.remove('.').toLongLong(&ok);
+        if (!ok || m["right"].toString().section('.', -1).size() != 2)
+            qFatal("not an amount: %s", qPrintable(m["right"].toString()));
+        found.insert(m["left"].toString(), paise);
+    }
+    return found;
+}
+
 struct Counter {
     Counter() : state(*store.db, store.clock) {
         state.load();
@@ -280,6 +303,30 @@ private slots:
         QVERIFY(kinds.contains("Discount") && kinds.contains("Service charge"));
         QVERIFY(!kinds.contains("[ UPI QR ]"));
         QCOMPARE(r.orderId(), "Order ID SWG-1");
+    }
+
+    // The receipt shows the amounts of the printed bill: they add up to TOTAL to the paisa.
+    void receiptFiguresAddUp_data() {
+        QTest::addColumn<Totals>("totals");
+        for (const auto& [name, totals] : fixture::fivePercentBills())
+            QTest::newRow(qPrintable(name)) << totals;
+    }
+    void receiptFiguresAddUp() {
+        QFETCH(Totals, totals);
+        Counter c;
+        ReceiptController r;
+        r.setProperty("state", QVariant::fromValue(&c.state));
+        BillRecord bill = fixture::upiBill();
+        bill.totals = totals;
+        r.setBill(bill);
+        const QMap<QString, qint64> shown = receiptAmounts(r.rows());
+        const QStringList labels = shown.keys();
+        QVERIFY(labels.contains("CGST") && labels.contains("SGST") && labels.contains("TOTAL"));
+        QCOMPARE(shown["CGST"] + shown["SGST"], _money(totals.tax).remove('.').toLongLong());
+        QCOMPARE(shown["Subtotal"] + shown.value("Discount") + shown["CGST"] + shown["SGST"] +
+                     shown.value("Service charge") + shown["Round off"],
+                 shown["TOTAL"]);
+        QCOMPARE(shown["TOTAL"], totals.total * 100);
     }
 };
 

@@ -3,7 +3,7 @@
 #include "models/business.h"
 #include "models/money.h"
 #include "models/places.h"
-#include "printing/slips.h"
+#include "printing/billrows.h"
 
 #include <QImage>
 
@@ -54,6 +54,29 @@ namespace {
 QVariantMap row(const char* kind, const QString& left = {}, const QString& right = {}) {
     return {{"kind", QLatin1String(kind)}, {"left", left}, {"right", right}};
 }
+
+// The bill's shared rows as the paper card lays them out.
+void add(QVariantList& out, const BillRows& rows) {
+    for (const BillRow& r : rows) {
+        switch (r.kind) {
+        case BillRow::Title:
+            out << row("title", r.left);
+            break;
+        case BillRow::Text:
+            out << row("text", r.left);
+            break;
+        case BillRow::Rule:
+            out << row("divider");
+            break;
+        case BillRow::Amount:
+            out << row("amount", r.left, r.right);
+            break;
+        case BillRow::Total:
+            out << row("total", r.left, r.right);
+            break;
+        }
+    }
+}
 } // namespace
 
 QVariantList ReceiptController::rows() const {
@@ -61,36 +84,14 @@ QVariantList ReceiptController::rows() const {
         return {};
     const BillRecord& b = *m_bill;
     const Business biz = Business::fromSettings(m_state->settings());
-    const Totals& t = b.totals;
     QVariantList out;
-    out << row("title", biz.name.toUpper());
-    if (!biz.address.isEmpty())
-        out << row("text", biz.address);
-    if (!biz.gstin.isEmpty())
-        out << row("text", QStringLiteral("GSTIN: ") + biz.gstin);
-    if (!biz.fssai.isEmpty())
-        out << row("text", QStringLiteral("FSSAI Lic. No: ") + biz.fssai);
+    add(out, businessRows(biz));
+    // The place stands beside the number here; the logo and the order id are above the card.
     out << row("text", b.number + QStringLiteral(" · ") + placeLabel(b.tableId));
-    out << row("text", billDateText(b.createdAt));
-    if (!b.customer.isEmpty())
-        out << row(
-            "text",
-            QStringLiteral("Customer: %1 %2").arg(b.customer.name, b.customer.phone).trimmed());
+    add(out, whenAndWhoRows(b));
     out << row("divider");
-    for (const BillLine& l : b.lines)
-        out << row("amount", QStringLiteral("%1 x%2").arg(l.name).arg(l.qty),
-                   _money(l.price * static_cast<double>(l.qty)));
-    out << row("divider");
-    out << row("amount", QStringLiteral("Subtotal"), _money(t.sub));
-    if (t.discount > 0)
-        out << row("amount", QStringLiteral("Discount"), QStringLiteral("-") + _money(t.discount));
-    out << row("amount", QStringLiteral("CGST"), _money(t.tax / 2));
-    out << row("amount", QStringLiteral("SGST"), _money(t.tax / 2));
-    if (t.service > 0)
-        out << row("amount", QStringLiteral("Service charge"), _money(t.service));
-    out << row("amount", QStringLiteral("Round off"), _money(t.round));
-    out << row("divider");
-    out << row("total", QStringLiteral("TOTAL"), _money(static_cast<double>(t.total)));
+    add(out, lineRows(b));
+    add(out, totalRows(b.totals));
     if (b.mode == QLatin1String("UPI"))
         out << row("qr", QStringLiteral("[ UPI QR ]"));
     out << row("divider");
