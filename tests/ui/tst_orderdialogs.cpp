@@ -341,7 +341,7 @@ private slots:
     void cancelSentTheStoreRefuses() {
         Counter c;
         c.state.change(4, tea, 2);
-        c.state._recordKot(4, c.state.cartOf(4), 1);
+        ticketPrinted(c.state, 4);
         c.state.login("2222");
         CancelSentController cancel;
         cancel.setProperty("printing", QVariant::fromValue(&c.printing));
