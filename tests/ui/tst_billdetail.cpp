@@ -1,9 +1,11 @@
 #include "models/billnumber.h"
 #include "printing/nospooler.h"
 #include "printing/slips.h"
+#include "reports/billfixture.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
 #include "ui/controllers/billdetailcontroller.h"
+#include "ui/controllers/customerdetailcontroller.h"
 
 #include <QtTest>
 #include <SQLiteCpp/Database.h>
@@ -209,6 +211,60 @@ private slots:
         QVERIFY(c.audit("Bill voided").isEmpty());
         QCOMPARE(c.detail.voidBill("Guest left", "2222"), "");
         QVERIFY(c.detail.voided());
+    }
+    // A bill of last month on a page the disk damaged, opened from its customer's screen: the
+    // customer's screen and the bill's sheet show the store's message, and today's bill of the
+    // same customer still opens.
+    void aBillOnADamagedPageShowsTheStoresMessage() {
+        TestStore store{localTime(2025, 6, 10, 19, 45)};
+        const QString padding(120, 'x'); // a few rows a page, so a page holds May's bills only
+        qint64 damaged = 0;
+        for (int i = 0; i < 200; ++i) {
+            const QString at = QDateTime(QDate(2025, 5, 1 + i % 28), QTime(10, i % 60))
+                                   .toString("yyyy-MM-ddTHH:mm:ss.zzz");
+            const qint64 id = insertBill(
+                *store.db,
+                billRow({{"created_at", at},
+                         {"cust_name",
+                          QStringLiteral("Guest-%1-").arg(i, 4, 10, QChar('0')) + padding}}));
+            if (i == 100)
+                damaged = id;
+        }
+        const qint64 today =
+            insertBill(*store.db, billRow({{"created_at", "2025-06-10T19:00:00.000"}}));
+        store.db->exec("UPDATE bills SET cust_phone = '9000000001' WHERE id IN (?, ?)",
+                       {damaged, today});
+        store.db.reset(); // closed: the write-ahead log is folded into the file
+        QVERIFY(damagePageHolding(store.filePath(), "Guest-0100-"));
+        store.db = Db::open(store.folder(), store.clock);
+        AppState state(*store.db, store.clock);
+        state.load();
+
+        CustomerDetailController customer;
+        customer.setState(&state);
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Could not read the customer's bills : "));
+        customer.setPhone("9000000001");
+        QVERIFY2(customer.property("problem").toString().startsWith(
+                     "Could not read the customer's bills: database disk image is malformed"),
+                 qPrintable(customer.property("problem").toString()));
+        QVERIFY(customer.bills().isEmpty());
+
+        BillDetailController detail;
+        detail.setState(&state);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not read the bill : "));
+        detail.setBillId(damaged);
+        QVERIFY2(detail.problem().startsWith(
+                     "Could not read the bill: database disk image is malformed"),
+                 qPrintable(detail.problem()));
+        QVERIFY(!detail.found());
+        QVERIFY(detail.lines().isEmpty());
+        QVERIFY(detail.amounts().isEmpty());
+
+        detail.setBillId(today);
+        QVERIFY(detail.found());
+        QCOMPARE(detail.problem(), "");
+        QCOMPARE(detail.amounts().size(), 4);
     }
 };
 

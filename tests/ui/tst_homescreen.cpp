@@ -212,6 +212,37 @@ private slots:
         QCOMPARE(c.column(latest, "time"), (QStringList{"02:05 PM", "02:00 PM"}));
     }
 
+    // Today's bills cannot be read (another program renamed their table): the home tab shows
+    // the store's message in place of the latest bills and keeps today's figures; taking an
+    // order, locking and signing in go on; the bills come back once the table is there again.
+    void latestBillsTheStoreCannotRead() {
+        Counter c;
+        c.order(4);
+        c.state.pay(4, "Cash");
+        const QVariantList figures = c.home.figures();
+        QCOMPARE(c.home.latestBills().size(), 1);
+        QCOMPARE(c.home.property("problem").toString(), "");
+
+        execElsewhere(c.store.filePath(), "ALTER TABLE bills RENAME TO away");
+        for (int i = 0; i < 3; ++i)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^Could not read today's bills : "));
+        c.order(5);
+        QCOMPARE(c.home.property("problem").toString(),
+                 "Could not read today's bills: no such table: bills");
+        QVERIFY(c.home.latestBills().isEmpty());
+        QCOMPARE(c.home.figures(), figures);
+        QCOMPARE(c.home.runningCount(), 1);
+        c.state.logout();
+        QVERIFY(!c.state.current());
+        QVERIFY(c.state.login("1111"));
+
+        execElsewhere(c.store.filePath(), "ALTER TABLE away RENAME TO bills");
+        c.state.notifyListeners();
+        QCOMPARE(c.home.property("problem").toString(), "");
+        QCOMPARE(c.column(c.home.latestBills(), "title"), QStringList{"Table 4 · Cash"});
+    }
+
     void sevenRunningOrdersShowSix() {
         Counter c;
         // Set one minute apart, oldest first: state and place.

@@ -303,6 +303,53 @@ private slots:
         QVERIFY(w.r.item("Butter Naan").inStock);
     }
 
+    // The store cannot write (its file turned read-only): a flipped switch goes back to what
+    // is stored and the toast says why; once the store can write, the same switch goes through.
+    void switchesTheStoreRefuses_data() {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stock of an item")
+            << "MenuManageScreen.qml"
+            << "Could not change the stock: attempt to write a readonly database";
+        QTest::newRow("category shown while billing")
+            << "CategoriesScreen.qml"
+            << "Could not hide the category: attempt to write a readonly database";
+    }
+    void switchesTheStoreRefuses() {
+        if (!qEnvironmentVariableIsEmpty("KELVORA_SHOTS_DATA"))
+            QSKIP("the demo restaurant has other items");
+        QFETCH(QString, screen);
+        QFETCH(QString, message);
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        w.open(screen);
+        const bool menu = screen == "MenuManageScreen.qml";
+        const QString naan = QStringLiteral("stock_%1").arg(w.r.item("Butter Naan").id);
+        const auto flip = [&] {
+            QQuickItem* flipped = menu ? w.find(naan) : w.find("shown", w.find("category_Breads"));
+            if (flipped)
+                QTest::mouseClick(w.window, Qt::LeftButton, {}, w.centre(flipped));
+            return flipped;
+        };
+        const auto stored = [&] {
+            return menu ? w.r.item("Butter Naan").inStock : !w.r.state->isHiddenCategory("Breads");
+        };
+
+        w.r.database().exec("PRAGMA query_only = ON");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not .* : attempt to write"));
+        QQuickItem* flipped = flip();
+        QVERIFY(flipped);
+        QTRY_COMPARE(w.text("toast"), message);
+        QVERIFY(flipped->property("checked").toBool());
+        QVERIFY(stored());
+        w.shot(menu ? "menu-stock-refused" : "categories-switch-refused");
+
+        w.r.database().exec("PRAGMA query_only = OFF");
+        QVERIFY(flip());
+        QTRY_VERIFY(!stored());
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
     // A stored row that cannot be read is left out of the list, and a notice says so.
     void unreadableItemNoticeOnTheList() {
         if (!qEnvironmentVariableIsEmpty("KELVORA_SHOTS_DATA"))

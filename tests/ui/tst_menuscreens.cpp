@@ -728,6 +728,113 @@ private slots:
             QCOMPARE(titles(cats.rows(), "name"), before);
         }
     }
+
+    // The store cannot write (its file turned read-only): each action of the menu screens shows
+    // the store's message where the screen shows its refusals, nothing stored or shown changes,
+    // the item form stays open with what was typed, and the same action goes through once the
+    // store can write again.
+    void menuActionsTheStoreRefuses_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("message");
+        const QString readOnly = QStringLiteral(": attempt to write a readonly database");
+        QTest::newRow("save a new item") << "new item"
+                                         << "Could not save the item" + readOnly;
+        QTest::newRow("save an edited item") << "edit item"
+                                             << "Could not save the item" + readOnly;
+        QTest::newRow("stock switch") << "stock"
+                                      << "Could not change the stock" + readOnly;
+        QTest::newRow("delete an item") << "delete item"
+                                        << "Could not delete the item" + readOnly;
+        QTest::newRow("new category from the item form") << "form category"
+                                                         << "Could not add the category" + readOnly;
+        QTest::newRow("add a category") << "add category"
+                                        << "Could not add the category" + readOnly;
+        QTest::newRow("rename a category") << "rename category"
+                                           << "Could not rename the category" + readOnly;
+        QTest::newRow("hide a category") << "hide"
+                                         << "Could not hide the category" + readOnly;
+        QTest::newRow("show a hidden category") << "show"
+                                                << "Could not show the category" + readOnly;
+        QTest::newRow("reorder the categories") << "reorder"
+                                                << "Could not reorder the categories" + readOnly;
+        QTest::newRow("delete a category") << "delete category"
+                                           << "Could not delete the category" + readOnly;
+    }
+    void menuActionsTheStoreRefuses() {
+        QFETCH(QString, action);
+        QFETCH(QString, message);
+        Counter c;
+        c.state.addCategory("Empty");
+        const qint64 lassi = c.item("Lassi").id;
+        c.state.change(4, lassi * 1000, 2);
+        MenuManageController menu;
+        menu.setState(&c.state);
+        CategoriesController cats;
+        cats.setState(&c.state);
+        ItemFormController form;
+        form.setState(&c.state);
+        if (action == "edit item" || action == "delete item")
+            form.setItemId(lassi);
+        if (action == "new item")
+            fill(form, "Veg Roll", "Snacks", "90", "", "20", {});
+        if (action == "edit item")
+            form.setPrice("75");
+        QSignalSpy finished(&form, &ItemFormController::finished);
+        // What the screen shows for the action: the form's red line, or the answer that the
+        // dialog shows under its field or the screen shows as a toast.
+        const auto act = [&]() -> QString {
+            if (action == "new item" || action == "edit item")
+                return form.save() ? QString() : form.error();
+            if (action == "delete item") {
+                form.deleteItem();
+                return form.error();
+            }
+            if (action == "stock")
+                return menu.setInStock(lassi, false);
+            if (action == "form category")
+                return form.addCategory("Rolls");
+            if (action == "add category")
+                return cats.saveName(0, "Rolls");
+            if (action == "rename category")
+                return cats.saveName(c.category("Snacks").id, "Starters");
+            if (action == "hide")
+                return cats.setShown(c.category("Snacks").id, false);
+            if (action == "show")
+                return cats.setShown(c.category("Secret").id, true);
+            if (action == "reorder")
+                return cats.move(0, 2);
+            return cats.remove(c.category("Empty").id);
+        };
+        const auto stored = [&] {
+            return std::make_tuple(c.store.db->rows("SELECT * FROM menu_items ORDER BY id"),
+                                   c.store.db->rows("SELECT * FROM categories ORDER BY id"),
+                                   c.auditCount());
+        };
+        const auto before = stored();
+        const QVariantList sections = menu.sections();
+        const QVariantList categoryRows = cats.rows();
+        const QStringList choices = form.categoryChoices();
+        const QString typedName = form.name();
+        const QString typedPrice = form.price();
+        const QString typedCategory = form.category();
+        c.store.db->exec("PRAGMA query_only = ON");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not .* : attempt to write"));
+        QCOMPARE(act(), message);
+        c.store.db->exec("PRAGMA query_only = OFF");
+        QVERIFY(stored() == before);
+        QCOMPARE(menu.sections(), sections);
+        QCOMPARE(cats.rows(), categoryRows);
+        QCOMPARE(form.categoryChoices(), choices);
+        QCOMPARE(form.category(), typedCategory);
+        QCOMPARE(form.name(), typedName);
+        QCOMPARE(form.price(), typedPrice);
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(c.state.cartOf(4).value(lassi * 1000), 2);
+
+        QCOMPARE(act(), "");
+        QVERIFY(stored() != before);
+        QCOMPARE(form.error(), "");
+    }
 };
 
 QTEST_MAIN(TestMenuScreens)

@@ -231,6 +231,39 @@ private slots:
         QCOMPARE(c.state.customerOf(3002).phone, "9123400003");
     }
 
+    // The directory cannot be read (another program renamed the customers' table): the sheet
+    // says why, suggests nothing and keeps what is typed as the order's customer; it suggests
+    // again once the table is back.
+    void customerSheetTheStoreCannotRead() {
+        Counter c;
+        QVERIFY(!c.state.saveCustomer("Meera", "9123400003"));
+        CustomerEditor editor;
+        editor.setState(&c.state);
+        editor.setProperty("place", 2001);
+        QSignalSpy said(&editor, &CustomerEditor::message);
+        execElsewhere(c.store.filePath(), "ALTER TABLE customers RENAME TO away");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not read the customers : "));
+        editor.load();
+        QCOMPARE(said.count(), 1);
+        QCOMPARE(said[0][0].toString(), "Could not read the customers: no such table: customers");
+        editor.setName("Me");
+        QVERIFY(editor.suggestions().isEmpty());
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^Could not look up the phone number : "));
+        editor.setPhone("9123400003");
+        QCOMPARE(said.count(), 2);
+        QCOMPARE(said[1][0].toString(),
+                 "Could not look up the phone number: no such table: customers");
+        QCOMPARE(c.state.customerOf(2001).phone, "9123400003");
+        QCOMPARE(c.state.customerOf(2001).name, "Me");
+
+        execElsewhere(c.store.filePath(), "ALTER TABLE away RENAME TO customers");
+        editor.load();
+        editor.setPhone("");
+        QCOMPARE(editor.suggestions().size(), 1);
+        QCOMPARE(said.count(), 2);
+    }
+
     void modelUpdatesRowsInPlace() {
         KeyedListModel model(QStringLiteral("id"));
         auto rows = [](std::initializer_list<std::pair<int, int>> list) {

@@ -245,6 +245,87 @@ private slots:
         QCOMPARE(c.customerCount(), 1);
     }
 
+    // The store cannot write (its file turned read-only): the add dialog shows the store's
+    // message and nothing is saved; once the store can write again the same save goes through.
+    void saveCustomerTheStoreRefuses() {
+        Counter c;
+        CustomersController customers;
+        customers.setState(&c.state);
+        QCOMPARE(customers.save("Ravi", "9000000001"), "");
+        const QVariantList before = customers.rows();
+        const int audits = c.auditCount();
+        c.store.db->exec("PRAGMA query_only = ON");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not save the customer : "));
+        QCOMPARE(customers.save("Asha", "9845012345"),
+                 "Could not save the customer: attempt to write a readonly database");
+        c.store.db->exec("PRAGMA query_only = OFF");
+        QCOMPARE(c.customerCount(), 1);
+        QCOMPARE(c.auditCount(), audits);
+        QCOMPARE(customers.rows(), before);
+        QCOMPARE(customers.save("Asha", "9845012345"), "");
+        QCOMPARE(c.customerCount(), 2);
+    }
+
+    // A table the views read has gone (another program renamed it): each view shows the store's
+    // message in place of its rows, locking and signing in go on, and the rows come back once
+    // the table is there again.
+    void viewsThatCannotReadTheStore_data() {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("customers") << "customers"
+                                   << "bills"
+                                   << "Could not read the customers: no such table: bills";
+        QTest::newRow("customer detail")
+            << "detail"
+            << "bills"
+            << "Could not read the customer's bills: no such table: bills";
+        QTest::newRow("audit log") << "audit"
+                                   << "audit_log"
+                                   << "Could not read the audit log: no such table: audit_log";
+    }
+    void viewsThatCannotReadTheStore() {
+        QFETCH(QString, view);
+        QFETCH(QString, table);
+        QFETCH(QString, message);
+        Counter c;
+        c.bill("Ravi", "9000000001", 250);
+        CustomersController customers;
+        CustomerDetailController detail;
+        detail.setPhone("9000000001");
+        AuditController audit;
+        StateView* shown = view == "customers" ? static_cast<StateView*>(&customers)
+                           : view == "detail"  ? static_cast<StateView*>(&detail)
+                                               : static_cast<StateView*>(&audit);
+        const char* rows = view == "detail" ? "bills" : "rows";
+        shown->setState(&c.state);
+        const QVariantList before = shown->property(rows).toList();
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(shown->property("problem").toString(), "");
+
+        execElsewhere(c.store.filePath(),
+                      qPrintable(QStringLiteral("ALTER TABLE %1 RENAME TO away").arg(table)));
+        const QString failure = message.section(':', 0, 0);
+        for (int i = 0; i < 2; ++i) { // the lock and the sign-in each redraw the view
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression('^' + QRegularExpression::escape(failure)));
+            if (table == "audit_log")
+                QTest::ignoreMessage(QtWarningMsg,
+                                     QRegularExpression("^Could not write the audit entry"));
+        }
+        c.state.logout();
+        QCOMPARE(shown->property("problem").toString(), message);
+        QVERIFY(shown->property(rows).toList().isEmpty());
+        QVERIFY(c.state.login("1111"));
+        QCOMPARE(c.state.current()->name, "anil");
+
+        execElsewhere(c.store.filePath(),
+                      qPrintable(QStringLiteral("ALTER TABLE away RENAME TO %1").arg(table)));
+        c.state.notifyListeners();
+        QCOMPARE(shown->property("problem").toString(), "");
+        QCOMPARE(shown->property(rows).toList().size(), before.size());
+    }
+
     void directoryWithSavedAndVoidedCustomers() {
         Counter c;
         // Ravi: two bills. 9000000005: one bill without a name. Meena: saved, never billed.

@@ -1,6 +1,7 @@
 #include "ui/controllers/auditcontroller.h"
 
 #include "ui/controllers/storeddate.h"
+#include "ui/controllers/storeguard.h"
 
 bool isAlertAction(const QString& action) {
     return action.contains(QLatin1String("void")) || action.contains(QLatin1String("failed"));
@@ -8,9 +9,16 @@ bool isAlertAction(const QString& action) {
 
 void AuditController::refresh() {
     m_rows.clear();
+    m_problem.clear();
     if (!m_state)
         return;
-    for (const Row& r : m_state->db().auditLogs()) {
+    std::vector<Row> logs;
+    if (const Refusal failure = guardStore(QStringLiteral("Could not read the audit log"),
+                                           [&] { logs = m_state->db().auditLogs(); })) {
+        m_problem = *failure;
+        return;
+    }
+    for (const Row& r : logs) {
         const QString action = r.value("action").toString();
         m_rows << QVariantMap{
             {"action", action},

@@ -35,8 +35,13 @@ void BillDetailController::refresh() {
     m_problem.clear();
     if (!m_state || m_billId <= 0)
         return;
-    const std::vector<Row> rows =
-        m_state->db().rows("SELECT * FROM bills WHERE id = ?", {m_billId});
+    std::vector<Row> rows;
+    if (const Refusal failure = guardStore(QStringLiteral("Could not read the bill"), [&] {
+            rows = m_state->db().rows("SELECT * FROM bills WHERE id = ?", {m_billId});
+        })) {
+        m_problem = *failure;
+        return;
+    }
     if (rows.empty())
         return;
     m_row = rows.front();

@@ -25,7 +25,7 @@ class BillDetailController : public StateView {
     // {label, value, bold}: Subtotal, Discount, GST, Service charge, Round off, Total.
     Q_PROPERTY(QVariantList amounts READ amounts NOTIFY changed)
     Q_PROPERTY(QString voidTitle READ voidTitle NOTIFY changed)
-    // Why the stored bill cannot be shown, or empty.
+    // Why the stored bill cannot be read or shown, or empty.
     Q_PROPERTY(QString problem READ problem NOTIFY changed)
 
 public:

@@ -1,5 +1,7 @@
 #include "ui/controllers/categoriescontroller.h"
 
+#include "ui/controllers/storeguard.h"
+
 QString categoryLine(int items, bool hidden) {
     return QStringLiteral("%1 item%2%3")
         .arg(items)
@@ -37,41 +39,55 @@ QVariantList CategoriesController::rows() const {
     return list;
 }
 
-void CategoriesController::setShown(qint64 id, bool shown) {
+QString CategoriesController::setShown(qint64 id, bool shown) {
     if (!m_state)
-        return;
-    if (const auto c = categoryWithId(*m_state, id); c && c->hidden == shown)
-        m_state->setCategoryHidden(*c, !shown);
+        return {};
+    const auto c = categoryWithId(*m_state, id);
+    if (!c || c->hidden != shown)
+        return {};
+    return guardStore(shown ? QStringLiteral("Could not show the category")
+                            : QStringLiteral("Could not hide the category"),
+                      [&] { m_state->setCategoryHidden(*c, !shown); })
+        .value_or(QString());
 }
 
 QString CategoriesController::saveName(qint64 id, const QString& name) {
     if (!m_state)
         return {};
-    Refusal refusal;
-    if (id == 0) {
-        refusal = m_state->addCategory(name);
-    } else if (const auto c = categoryWithId(*m_state, id)) {
-        refusal = m_state->renameCategory(*c, name);
-    }
-    return refusal.value_or(QString());
+    if (id == 0)
+        return guardStore(QStringLiteral("Could not add the category"),
+                          [&] { return m_state->addCategory(name); })
+            .value_or(QString());
+    const auto c = categoryWithId(*m_state, id);
+    if (!c)
+        return {};
+    return guardStore(QStringLiteral("Could not rename the category"),
+                      [&] { return m_state->renameCategory(*c, name); })
+        .value_or(QString());
 }
 
 QString CategoriesController::remove(qint64 id) {
     if (!m_state)
         return {};
     const auto c = categoryWithId(*m_state, id);
-    return c ? m_state->deleteCategory(*c).value_or(QString()) : QString();
+    if (!c)
+        return {};
+    return guardStore(QStringLiteral("Could not delete the category"),
+                      [&] { return m_state->deleteCategory(*c); })
+        .value_or(QString());
 }
 
-void CategoriesController::move(int from, int to) {
+QString CategoriesController::move(int from, int to) {
     if (!m_state)
-        return;
+        return {};
     std::vector<MenuCategory> list = m_state->categoryList();
     const int n = static_cast<int>(list.size());
     if (from < 0 || from >= n || to < 0 || to >= n || from == to)
-        return;
+        return {};
     const MenuCategory moved = list[from];
     list.erase(list.begin() + from);
     list.insert(list.begin() + to, moved);
-    m_state->reorderCategories(list);
+    return guardStore(QStringLiteral("Could not reorder the categories"),
+                      [&] { m_state->reorderCategories(list); })
+        .value_or(QString());
 }

@@ -19,15 +19,15 @@ public:
     bool empty() const;
     QVariantList rows() const;
 
-    // The switch is on while the category is shown.
-    Q_INVOKABLE void setShown(qint64 id, bool shown);
-    // The name dialog: adds a category when id is 0, renames it otherwise. The refusal message,
-    // or empty when it is done.
+    // The switch is on while the category is shown. Each action answers the refusal message, or
+    // empty when it is done.
+    Q_INVOKABLE QString setShown(qint64 id, bool shown);
+    // The name dialog: adds a category when id is 0, renames it otherwise.
     Q_INVOKABLE QString saveName(qint64 id, const QString& name);
-    // Deletes an empty category; the refusal message, or empty.
+    // Deletes an empty category.
     Q_INVOKABLE QString remove(qint64 id);
     // A row dragged from one position to another; the whole list is stored in its new order.
-    Q_INVOKABLE void move(int from, int to);
+    Q_INVOKABLE QString move(int from, int to);
 };
 
 // "3 items", "1 item · hidden".

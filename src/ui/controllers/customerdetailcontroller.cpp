@@ -4,6 +4,7 @@
 #include "models/money.h"
 #include "ui/controllers/customerscontroller.h"
 #include "ui/controllers/storeddate.h"
+#include "ui/controllers/storeguard.h"
 
 void CustomerDetailController::setPhone(const QString& phone) {
     if (phone == m_phone)
@@ -16,9 +17,17 @@ void CustomerDetailController::refresh() {
     m_bills.clear();
     m_count = 0;
     m_spent = 0;
+    m_problem.clear();
     if (!m_state || m_phone.isEmpty())
         return;
-    for (const Row& r : m_state->db().billsOfCustomer(m_phone)) {
+    std::vector<Row> bills;
+    if (const Refusal failure =
+            guardStore(QStringLiteral("Could not read the customer's bills"),
+                       [&] { bills = m_state->db().billsOfCustomer(m_phone); })) {
+        m_problem = *failure;
+        return;
+    }
+    for (const Row& r : bills) {
         const bool voided = r.value("voided").toLongLong() != 0;
         const double total = r.value("total").toDouble();
         if (!voided) {

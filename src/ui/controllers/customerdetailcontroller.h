@@ -16,6 +16,8 @@ class CustomerDetailController : public StateView {
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     // {id, number, voided, time, total}, newest first
     Q_PROPERTY(QVariantList bills READ bills NOTIFY changed)
+    // Why the bills could not be read, shown in place of them; empty otherwise.
+    Q_PROPERTY(QString problem READ problem NOTIFY changed)
 
 public:
     using StateView::StateView;
@@ -24,6 +26,7 @@ public:
     QString title() const { return m_name.isEmpty() ? m_phone : m_name; }
     QString summary() const;
     QVariantList bills() const { return m_bills; }
+    QString problem() const { return m_problem; }
 
 protected:
     void refresh() override;
@@ -32,6 +35,7 @@ private:
     QString m_phone;
     QString m_name;
     QVariantList m_bills;
+    QString m_problem;
     qint64 m_count = 0;
     double m_spent = 0;
 };

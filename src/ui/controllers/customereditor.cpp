@@ -1,6 +1,7 @@
 #include "ui/controllers/customereditor.h"
 
 #include "models/places.h"
+#include "ui/controllers/storeguard.h"
 
 CustomerEditor::CustomerEditor(QObject* parent) : StateView(parent) {}
 
@@ -9,8 +10,14 @@ Customer* CustomerEditor::customer() const {
 }
 
 void CustomerEditor::load() {
-    if (m_state)
-        m_directory = m_state->customerDirectory();
+    if (m_state) {
+        if (const Refusal failure = guardStore(QStringLiteral("Could not read the customers"), [&] {
+                m_directory = m_state->customerDirectory();
+            })) {
+            m_directory.clear(); // the sheet works without suggestions
+            emit message(*failure);
+        }
+    }
     emit changed();
 }
 
@@ -28,9 +35,14 @@ void CustomerEditor::setPhone(const QString& phone) {
     if (!customer() || phone == customer()->phone)
         return;
     customer()->phone = phone;
-    if (phone.size() == 10)
-        if (const std::optional<QString> known = m_state->lookupName(phone))
+    if (phone.size() == 10) {
+        std::optional<QString> known;
+        if (const Refusal failure = guardStore(QStringLiteral("Could not look up the phone number"),
+                                               [&] { known = m_state->lookupName(phone); }))
+            emit message(*failure);
+        else if (known)
             customer()->name = *known;
+    }
     emit changed();
 }
 

@@ -45,6 +45,11 @@ public:
     Q_INVOKABLE void choose(int index);
     Q_INVOKABLE void save();
 
+signals:
+    // A store failure while reading the directory, to show as a toast; the sheet goes on
+    // without suggestions or the looked-up name.
+    void message(const QString& text);
+
 private:
     Customer* customer() const;
 

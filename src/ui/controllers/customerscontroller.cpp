@@ -2,6 +2,7 @@
 
 #include "models/money.h"
 #include "ui/controllers/storeddate.h"
+#include "ui/controllers/storeguard.h"
 
 // The directory's wording is "{n} orders" for every count, one included.
 QString ordersText(qint64 n) {
@@ -17,9 +18,16 @@ QString customerLine(const QString& phone, qint64 bills, const QVariant& lastVis
 
 void CustomersController::refresh() {
     m_all.clear();
+    m_problem.clear();
     if (!m_state)
         return;
-    for (const Row& r : m_state->customerDirectory()) {
+    std::vector<Row> directory;
+    if (const Refusal failure = guardStore(QStringLiteral("Could not read the customers"),
+                                           [&] { directory = m_state->customerDirectory(); })) {
+        m_problem = *failure;
+        return;
+    }
+    for (const Row& r : directory) {
         const QString phone = r.value("phone").toString();
         const QString name = r.value("name").toString();
         const qint64 bills = r.value("bills").toLongLong();
@@ -56,5 +64,7 @@ QVariantList CustomersController::rows() const {
 QString CustomersController::save(const QString& name, const QString& phone) {
     if (!m_state)
         return {};
-    return m_state->saveCustomer(name, phone).value_or(QString());
+    return guardStore(QStringLiteral("Could not save the customer"),
+                      [&] { return m_state->saveCustomer(name, phone); })
+        .value_or(QString());
 }

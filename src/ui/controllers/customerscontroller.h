@@ -13,12 +13,15 @@ class CustomersController : public StateView {
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
     // {phone, name, title, initial, line, spent}
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    // Why the directory could not be read, shown in place of the rows; empty otherwise.
+    Q_PROPERTY(QString problem READ problem NOTIFY changed)
 
 public:
     using StateView::StateView;
     QString query() const { return m_query; }
     void setQuery(const QString& query);
     QVariantList rows() const;
+    QString problem() const { return m_problem; }
 
     // Saves a name for a phone number; the refusal message, or empty when it is done.
     Q_INVOKABLE QString save(const QString& name, const QString& phone);
@@ -31,6 +34,7 @@ protected:
 private:
     QString m_query;
     QVariantList m_all;
+    QString m_problem;
 };
 
 // The directory's line under a name: "9845012345 · no orders yet", or

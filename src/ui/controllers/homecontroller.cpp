@@ -7,6 +7,7 @@
 #include "ui/controllers/homenotices.h"
 #include "ui/controllers/ordertexts.h"
 #include "ui/controllers/storeddate.h"
+#include "ui/controllers/storeguard.h"
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -124,9 +125,17 @@ QVariantList HomeController::runningOrders() const {
 
 void HomeController::refresh() {
     m_latestBills.clear();
+    m_problem.clear();
     if (!m_state || !showLatestBills())
         return;
-    const std::vector<Row> bills = m_state->db().todayBills();
+    // Every change of the state redraws this tab, so a failed read must not reach the action
+    // that made the change.
+    std::vector<Row> bills;
+    if (const Refusal failure = guardStore(QStringLiteral("Could not read today's bills"),
+                                           [&] { bills = m_state->db().todayBills(); })) {
+        m_problem = *failure;
+        return;
+    }
     for (const Row& r : bills) {
         if (m_latestBills.size() == listedRows)
             break;

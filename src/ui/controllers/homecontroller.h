@@ -30,6 +30,8 @@ class HomeController : public StateView {
     Q_PROPERTY(bool showLatestBills READ showLatestBills NOTIFY changed)
     // At most six of today's bills, newest first: {id, title, voided, time, total}.
     Q_PROPERTY(QVariantList latestBills READ latestBills NOTIFY changed)
+    // Why today's bills could not be read, shown in place of them; empty otherwise.
+    Q_PROPERTY(QString problem READ problem NOTIFY changed)
 
 public:
     using StateView::StateView;
@@ -48,6 +50,7 @@ public:
     QVariantList runningOrders() const;
     bool showLatestBills() const { return m_state && !m_state->isClient(); }
     QVariantList latestBills() const { return m_latestBills; }
+    QString problem() const { return m_problem; }
 
     // Opens the newer version's download address in the browser: nothing on success, else the
     // message to show.
@@ -60,4 +63,5 @@ private:
     double today(const char* key) const;
 
     QVariantList m_latestBills;
+    QString m_problem;
 };

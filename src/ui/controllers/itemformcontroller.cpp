@@ -2,6 +2,7 @@
 
 #include "models/money.h"
 #include "ui/controllers/itemphoto.h"
+#include "ui/controllers/storeguard.h"
 
 #include <cmath>
 #include <QFile>
@@ -181,7 +182,8 @@ void ItemFormController::setAddonPrice(int row, const QString& text) {
 QString ItemFormController::addCategory(const QString& name) {
     if (!m_state)
         return {};
-    if (const Refusal refusal = m_state->addCategory(name))
+    if (const Refusal refusal = guardStore(QStringLiteral("Could not add the category"),
+                                           [&] { return m_state->addCategory(name); }))
         return *refusal;
     setCategory(name.trimmed());
     return {};
@@ -271,7 +273,12 @@ bool ItemFormController::save() {
         return false;
     }
     const MenuItem item = std::get<MenuItem>(checked);
-    m_state->saveItem(item, isNew());
+    // A picture copied in stays for another try; the form removes it if it is never saved.
+    if (const Refusal failure = guardStore(QStringLiteral("Could not save the item"),
+                                           [&] { m_state->saveItem(item, isNew()); })) {
+        setError(*failure);
+        return false;
+    }
     forgetCopiesExcept(item.image);
     m_error.clear();
     emit formChanged();
@@ -285,8 +292,14 @@ void ItemFormController::deleteItem() {
     // A copy: the state reloads its menu while it deletes.
     if (const MenuItem* item = m_state->menuItem(m_id)) {
         const MenuItem doomed = *item;
-        m_state->deleteItem(doomed);
+        if (const Refusal failure = guardStore(QStringLiteral("Could not delete the item"),
+                                               [&] { m_state->deleteItem(doomed); })) {
+            setError(*failure);
+            return;
+        }
     }
     forgetCopiesExcept(std::nullopt);
+    m_error.clear();
+    emit formChanged();
     emit finished();
 }

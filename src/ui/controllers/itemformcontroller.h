@@ -101,8 +101,10 @@ public:
     Q_INVOKABLE bool usePhoto(const QUrl& picked);
     Q_INVOKABLE void removePhoto();
     // Checks the rules in order; the first broken one goes to the error line and nothing is
-    // saved. On success the item is stored and finished() follows.
+    // saved. On success the item is stored and finished() follows; a store failure goes to the
+    // error line and the form stays as typed.
     Q_INVOKABLE bool save();
+    // Deletes the item and finishes; a store failure goes to the error line instead.
     Q_INVOKABLE void deleteItem();
 
 signals:

@@ -1,6 +1,7 @@
 #include "ui/controllers/menumanagecontroller.h"
 
 #include "models/money.h"
+#include "ui/controllers/storeguard.h"
 
 QString menuRowTitle(const MenuItem& item) {
     return item.code ? QStringLiteral("%1 · %2").arg(*item.code).arg(item.name) : item.name;
@@ -47,12 +48,14 @@ QVariantList MenuManageController::sections() const {
     return list;
 }
 
-void MenuManageController::setInStock(qint64 id, bool inStock) {
+QString MenuManageController::setInStock(qint64 id, bool inStock) {
     if (!m_state)
-        return;
+        return {};
     const MenuItem* item = m_state->menuItem(id);
     if (!item || item->inStock == inStock)
-        return;
+        return {};
     const MenuItem copy = *item; // the state reloads its menu while it saves
-    m_state->setInStock(copy, inStock);
+    return guardStore(QStringLiteral("Could not change the stock"),
+                      [&] { m_state->setInStock(copy, inStock); })
+        .value_or(QString());
 }

@@ -23,7 +23,8 @@ public:
     QVariantList sections() const;
     QString unreadableText() const;
 
-    Q_INVOKABLE void setInStock(qint64 id, bool inStock);
+    // Stores the switch at once; the refusal message, or empty when it is done.
+    Q_INVOKABLE QString setInStock(qint64 id, bool inStock);
 };
 
 // The row texts of an item: "12 · Paneer Tikka" (or the name alone) and

@@ -18,12 +18,16 @@ Rectangle {
         onBack: screen.closed()
     }
 
+    // Empty, or the store's message when the log could not be read.
     Text {
         objectName: "emptyAudit"
         visible: audit.rows.length === 0
         anchors.centerIn: parent
-        text: "Nothing recorded yet"
-        color: Theme.muted
+        width: Math.min(parent.width - 48, 420)
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: audit.problem.length > 0 ? audit.problem : "Nothing recorded yet"
+        color: audit.problem.length > 0 ? Theme.red : Theme.muted
         font.family: Theme.fontFamily
         font.pixelSize: 15
     }

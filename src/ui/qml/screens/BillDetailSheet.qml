@@ -8,11 +8,15 @@ BottomSheet {
     property alias detail: detail
     property alias voidDialog: voidDialog
 
-    // Opens the sheet on a stored bill; false when there is no such bill.
+    // Opens the sheet on a stored bill; false when there is no such bill, or when it could not
+    // be read, which the toast then tells.
     function showBill(id) {
         detail.billId = id
-        if (!detail.found)
+        if (!detail.found) {
+            if (detail.problem.length > 0)
+                Toasts.show(detail.problem, 4)
             return false
+        }
         open()
         return true
     }

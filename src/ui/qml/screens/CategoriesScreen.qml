@@ -17,7 +17,9 @@ Rectangle {
         nameDialog.openWith(category.name)
     }
     function remove(id) {
-        const refusal = cats.remove(id)
+        tell(cats.remove(id))
+    }
+    function tell(refusal) {
         if (refusal.length > 0)
             Toasts.show(refusal, 3)
     }
@@ -142,7 +144,7 @@ Rectangle {
                                     list.dragFrom = -1
                                     list.dropAt = -1
                                     if (from !== to)
-                                        cats.move(from, to)
+                                        screen.tell(cats.move(from, to))
                                 }
                                 onCanceled: {
                                     held = false
@@ -198,7 +200,14 @@ Rectangle {
                                     ToolTip.visible: hovered
                                     ToolTip.text: slotItem.modelData.tooltip
                                     ToolTip.delay: 400
-                                    onToggled: cats.setShown(slotItem.modelData.id, checked)
+                                    onToggled: {
+                                        const refusal = cats.setShown(slotItem.modelData.id, checked)
+                                        if (refusal.length > 0) {
+                                            // Not stored: the switch shows the stored state again.
+                                            checked = Qt.binding(() => !slotItem.modelData.hidden)
+                                            screen.tell(refusal)
+                                        }
+                                    }
                                 }
                                 // Words where there is room for them, icons on a phone.
                                 TextButton {

@@ -32,9 +32,11 @@ Rectangle {
         model: detail.bills
         header: Item {
             width: list.width
-            height: 76
+            height: Math.max(76, headerText.implicitHeight + 16)
             Column {
+                id: headerText
                 x: 16
+                width: parent.width - 32
                 spacing: 2
                 Text {
                     text: detail.phone
@@ -50,6 +52,7 @@ Rectangle {
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                 }
+                ErrorLine { objectName: "billsProblem"; width: parent.width; text: detail.problem }
             }
         }
         footer: Item { width: 1; height: 32 }

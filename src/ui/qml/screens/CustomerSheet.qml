@@ -9,7 +9,11 @@ BottomSheet {
     property alias editor: editor
     aboveKeyboard: true
 
-    CustomerEditor { id: editor; state: AppState }
+    CustomerEditor {
+        id: editor
+        state: AppState
+        onMessage: (text) => Toasts.show(text, 3)
+    }
 
     function openFor(place) {
         editor.place = place

@@ -33,6 +33,7 @@ Rectangle {
         }
     }
 
+    // Empty, or the store's message when the directory could not be read.
     Text {
         objectName: "emptyCustomers"
         visible: customers.rows.length === 0
@@ -42,8 +43,10 @@ Rectangle {
         width: Math.min(parent.width - 48, 420)
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
-        text: "No customers yet. Tap Add customer, or add a name and phone while billing."
-        color: Theme.muted
+        text: customers.problem.length > 0
+              ? customers.problem
+              : "No customers yet. Tap Add customer, or add a name and phone while billing."
+        color: customers.problem.length > 0 ? Theme.red : Theme.muted
         font.family: Theme.fontFamily
         font.pixelSize: 15
     }

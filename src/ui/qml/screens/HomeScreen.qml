@@ -253,12 +253,13 @@ Item {
                         spacing: 12
                         Text { text: "Latest bills"; height: 24; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true }
                         Text {
-                            visible: home.latestBills.length === 0
+                            visible: home.latestBills.length === 0 && home.problem.length === 0
                             text: "No bills yet today"
                             color: Theme.muted
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
                         }
+                        ErrorLine { objectName: "latestBillsProblem"; width: parent.width; text: home.problem }
                         Repeater {
                             model: home.latestBills
                             delegate: Item {

@@ -133,7 +133,14 @@ Rectangle {
                                 anchors.rightMargin: 12
                                 anchors.verticalCenter: parent.verticalCenter
                                 checked: row.modelData.inStock
-                                onToggled: menu.setInStock(row.modelData.id, checked)
+                                onToggled: {
+                                    const refusal = menu.setInStock(row.modelData.id, checked)
+                                    if (refusal.length > 0) {
+                                        // Not stored: the switch shows the stored state again.
+                                        checked = Qt.binding(() => row.modelData.inStock)
+                                        Toasts.show(refusal, 3)
+                                    }
+                                }
                             }
                         }
                     }
