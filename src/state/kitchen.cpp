@@ -35,8 +35,7 @@ std::optional<KotTicket> AppState::openKot(qint64 place, const QString& by, bool
 void AppState::closeKot(const KotTicket& ticket, bool printed) {
     if (ticket.id == 0)
         return;
-    Place place;
-    OpenOrder* order = m_orders.holderOfTicket(ticket.id, &place);
+    OpenOrder* order = m_orders.holderOfTicket(ticket.id);
     if (!order)
         return; // paid or emptied while printing: the order it was for is gone
     auto it = std::find_if(order->tickets.begin(), order->tickets.end(),

@@ -16,10 +16,8 @@ bool AppState::moveOrder(qint64 from, qint64 to) {
     if (!target.since)
         target.since = m_clock.nowMs();
     if (merge) {
-        bool sentAny = false;
-        for (const auto& [key, qty] : target.sent)
-            sentAny = sentAny || qty > 0;
-        target.state = sentAny ? OrderState::Cooking : OrderState::New;
+        // Sent entries are never kept at zero.
+        target.state = target.sent.empty() ? OrderState::New : OrderState::Cooking;
     } else {
         target.state = fromState.value_or(OrderState::New);
     }

@@ -29,13 +29,10 @@ std::vector<Place> OrderBook::running() const {
     return places;
 }
 
-OpenOrder* OrderBook::holderOfTicket(qint64 ticketId, Place* where) {
+OpenOrder* OrderBook::holderOfTicket(qint64 ticketId) {
     for (auto& [place, order] : m_orders)
         for (const TicketInFlight& ticket : order.tickets)
-            if (ticket.id == ticketId) {
-                if (where)
-                    *where = place;
+            if (ticket.id == ticketId)
                 return &order;
-            }
     return nullptr;
 }

@@ -24,7 +24,7 @@ public:
     // The places whose order has items, in the order they were opened.
     std::vector<Place> running() const;
     // The order holding a ticket in flight, wherever it has moved since; null when it ended.
-    OpenOrder* holderOfTicket(qint64 ticketId, Place* where = nullptr);
+    OpenOrder* holderOfTicket(qint64 ticketId);
     qint64 newTicketId() { return ++m_lastTicket; }
 
     auto begin() const { return m_orders.begin(); }
