@@ -65,6 +65,21 @@ struct QuickDriver {
         click(field);
         keys(text);
     }
+    // Where the keys are: the object name of the item with the active focus, or of its nearest
+    // named ancestor, with "@layer" added when that item is inside a dialog or sheet.
+    QString focus() const {
+        QQuickItem* item = window->activeFocusItem();
+        QString name;
+        bool layer = false;
+        for (QQuickItem* i = item; i; i = i->parentItem()) {
+            if (name.isEmpty())
+                name = i->objectName();
+            layer = layer || QByteArray(i->metaObject()->className()).startsWith("QQuickPopupItem");
+        }
+        if (!item)
+            return QStringLiteral("<nothing>");
+        return name + (layer ? QStringLiteral("@layer") : QString());
+    }
     QString text(const QString& name) const {
         QQuickItem* item = find(name);
         return item ? item->property("text").toString() : QStringLiteral("<none>");

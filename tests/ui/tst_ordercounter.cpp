@@ -1,17 +1,7 @@
-#include "printing/nospooler.h"
+#include "support/appwindow.h"
 #include "support/kitchen.h"
-#include "support/quickdriver.h"
 #include "support/testprinter.h"
-#include "support/teststore.h"
-#include "ui/appstatesingleton.h"
-#include "ui/controllers/printing.h"
-#include "ui/controllers/toasts.h"
 
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQmlExpression>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
@@ -21,57 +11,26 @@ Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 namespace {
 constexpr qint64 tea = 1000, burger = 3000, naan = 7000;
 
-// The real window at the counter, on a real store, with the kitchen and bill printers as two
-// listeners on 127.0.0.1. The cashier is signed in, so the window opens on the tables.
-struct Counter : QuickDriver {
-    Counter() : state(*store.db, store.clock), printing(state, printers) {
-        state.load();
-        state.addStaff("Ravi", Role::Cashier, "3333");
-        MenuItem b = *state.menuItem(3);
-        b.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
-        state.saveItem(b, false);
-        state.setSetting("bill_host", "127.0.0.1");
-        state.setSetting("bill_port", QString::number(billPrinter.port()));
-        state.setSetting("kot_host", "127.0.0.1");
-        state.setSetting("kot_port", QString::number(kotPrinter.port()));
-        state.login("3333");
-        AppStateSingleton::instance = &state;
-        Printing::instance = &printing;
-        watch(engine);
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
-        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
-        toasts = engine.singletonInstance<Toasts*>(qmlTypeId("Kelvora", 1, 0, "Toasts"));
-    }
-    ~Counter() { Printing::instance = nullptr; }
-    bool ready() {
-        if (!window || !toasts)
-            return false;
-        window->requestActivate();
-        return QTest::qWaitForWindowActive(window);
-    }
-    void openTable(int n) {
-        keys(QString::number(n));
-        key(Qt::Key_Return);
-    }
-    // Whether one of the order screen's dialogs or sheets is open.
-    bool layerOpen() {
-        QQuickItem* screen = find("orderScreen");
-        return screen &&
-               QQmlExpression(qmlContext(screen), screen, "layerOpen()").evaluate().toBool();
-    }
-    qint64 bills() {
-        return store.db->rows("SELECT COUNT(*) AS n FROM bills")[0]["n"].toLongLong();
-    }
-
-    TestStore store;
-    AppState state;
+struct PrinterPair {
     TestPrinter billPrinter;
     TestPrinter kotPrinter;
-    Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(),
-                      std::chrono::milliseconds(3000)};
-    Printing printing;
-    QQmlApplicationEngine engine;
-    Toasts* toasts = nullptr;
+};
+
+// The real window at the counter, on a real store, with the kitchen and bill printers as two
+// listeners on 127.0.0.1. The cashier is signed in, so the window opens on the tables.
+struct Counter : PrinterPair, AppWindow {
+    Counter()
+        : AppWindow([this](AppState& s) {
+              s.addStaff("Ravi", Role::Cashier, "3333");
+              MenuItem b = *s.menuItem(3);
+              b.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
+              s.saveItem(b, false);
+              s.setSetting("bill_host", "127.0.0.1");
+              s.setSetting("bill_port", QString::number(billPrinter.port()));
+              s.setSetting("kot_host", "127.0.0.1");
+              s.setSetting("kot_port", QString::number(kotPrinter.port()));
+              s.login("3333");
+          }) {}
 };
 } // namespace
 

@@ -1,59 +1,11 @@
-#include "state/appstate.h"
-#include "support/teststore.h"
-#include "ui/appstatesingleton.h"
+#include "support/appwindow.h"
 
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
-namespace {
-// The real interface on a real store, offscreen; every QML warning is kept.
-struct Window {
-    explicit Window(const std::function<void(AppState&)>& prepare = {})
-        : state(*store.db, store.clock) {
-        state.load();
-        if (prepare)
-            prepare(state);
-        AppStateSingleton::instance = &state;
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& w) {
-            for (const QQmlError& e : w)
-                problems << e.toString();
-        });
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
-        window = engine.rootObjects().isEmpty()
-                     ? nullptr
-                     : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    }
-    // Items made by repeaters and loaders are found through the visual tree, not QObject children.
-    QQuickItem* find(const QString& name, QQuickItem* from = nullptr) {
-        if (!window)
-            return nullptr;
-        if (!from)
-            from = window->contentItem();
-        if (from->objectName() == name)
-            return from;
-        for (QQuickItem* child : from->childItems())
-            if (QQuickItem* found = find(name, child))
-                return found;
-        return nullptr;
-    }
-    void click(const QString& name) {
-        QQuickItem* item = find(name);
-        QVERIFY2(item, qPrintable(name));
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-    }
-    TestStore store;
-    AppState state;
-    QQmlApplicationEngine engine;
-    QQuickWindow* window = nullptr;
-    QStringList problems;
-};
-} // namespace
+using Window = AppWindow;
 
 class TestQmlLoad : public QObject {
     Q_OBJECT
@@ -129,10 +81,10 @@ private slots:
         });
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.window->resize(479, 860);
-        QTRY_VERIFY(w.find("newOrderWords"));
-        QTRY_VERIFY(!w.find("newOrderWords")->isVisible());
+        QTRY_VERIFY(w.find("newOrder"));
+        QTRY_VERIFY(!w.find("newOrderWords")); // only visible items are found
         w.window->resize(480, 860);
-        QTRY_VERIFY(w.find("newOrderWords")->isVisible());
+        QTRY_VERIFY(w.find("newOrderWords"));
         w.window->resize(900, 800); // 900 is a desktop
         QTRY_VERIFY(w.find("searchPill"));
     }

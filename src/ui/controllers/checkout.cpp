@@ -81,11 +81,17 @@ bool Checkout::pay(qint64 place, const QString& modeText) {
     }
     const BillRecord& bill = *payment.bill;
     m_lastBill = bill;
+    setPrintStatus(QStringLiteral("Printing..."));
     auto prints = std::make_shared<PaymentPrints>();
     prints->afterwards = payment.afterwards;
-    auto report = [this, prints] {
-        if (prints->done())
-            emit toast(prints->text(), prints->seconds());
+    const QString number = bill.number;
+    auto report = [this, prints, number] {
+        if (!prints->done())
+            return;
+        emit toast(prints->text(), prints->seconds());
+        // A later payment's receipt keeps its own status.
+        if (m_lastBill && m_lastBill->number == number)
+            setPrintStatus(prints->text());
     };
     onAnswer(kot, this, [prints, report](const KotOutcome& outcome) {
         prints->kot = outcome;
@@ -96,6 +102,13 @@ bool Checkout::pay(qint64 place, const QString& modeText) {
         report();
     });
     return true;
+}
+
+void Checkout::setPrintStatus(const QString& status) {
+    if (status == m_printStatus)
+        return;
+    m_printStatus = status;
+    emit printStatusChanged();
 }
 
 void Checkout::showLastBill(ReceiptController* receipt) const {

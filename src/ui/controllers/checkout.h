@@ -12,6 +12,8 @@ class Checkout : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // "Printing..." while the prints of the last payment are under way, then how they went.
+    Q_PROPERTY(QString printStatus READ printStatus NOTIFY printStatusChanged)
 
 public:
     Checkout(AppState& state, Printing& printing, QObject* parent = nullptr);
@@ -26,14 +28,19 @@ public:
     Q_INVOKABLE bool pay(qint64 place, const QString& mode);
     // Puts the bill paid last on a receipt view.
     Q_INVOKABLE void showLastBill(ReceiptController* receipt) const;
+    QString printStatus() const { return m_printStatus; }
 
 signals:
     void toast(const QString& text, int seconds);
     // A home delivery cannot be paid before its customer's name and phone are given.
     void customerNeeded(qint64 place);
+    void printStatusChanged();
 
 private:
     AppState& m_state;
     Printing& m_printing;
+    void setPrintStatus(const QString& status);
+
     std::optional<BillRecord> m_lastBill;
+    QString m_printStatus;
 };

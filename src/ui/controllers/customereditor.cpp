@@ -121,3 +121,9 @@ void CustomerEditor::save() {
     if (m_state)
         m_state->customerChanged(m_place);
 }
+
+void CustomerEditor::keep() {
+    // The typed values are the order's already; the screens redraw to show them.
+    if (m_state)
+        m_state->notifyListeners();
+}

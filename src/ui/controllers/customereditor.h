@@ -44,6 +44,8 @@ public:
 
     Q_INVOKABLE void choose(int index);
     Q_INVOKABLE void save();
+    // Closed without saving: the values stay on this device and every screen shows them.
+    Q_INVOKABLE void keep();
 
 signals:
     // A store failure while reading the directory, to show as a toast; the sheet goes on

@@ -24,6 +24,9 @@ FocusScope {
     Rectangle {
         id: side
         width: 232
+        // Keys typed while a side-panel button has the focus (after Tab) still reach the tab's
+        // screen: a table number opens its table.
+        Keys.forwardTo: content.item ? [content.item] : []
         height: parent.height
         color: Theme.white
         Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.line }
@@ -57,7 +60,7 @@ FocusScope {
                     width: parent.width
                     height: 44
                     radius: 12
-                    color: selected ? Theme.tint : (hover.containsMouse ? "#FBF6F1" : "transparent")
+                    color: selected ? Theme.tint : (hover.containsMouse ? Theme.hover : "transparent")
                     Rectangle { visible: selected; width: 4; height: 22; radius: 2; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
                     Row {
                         x: 16
@@ -111,7 +114,11 @@ FocusScope {
                 ToolTip.visible: hovered
                 ToolTip.text: "Lock"
                 contentItem: Icon { name: "lock"; color: Theme.muted }
-                background: Rectangle { radius: 10; color: parent.hovered ? Theme.tint : "transparent" }
+                background: Rectangle {
+                    radius: 10
+                    color: parent.hovered ? Theme.tint : "transparent"
+                    FocusRing { target: parent.parent }
+                }
                 onClicked: root.controller.lock()
             }
         }
@@ -186,6 +193,7 @@ FocusScope {
             isError: root.controller.statusIsError
         }
         TabContent {
+            id: content
             focus: true
             anchors.top: banner.bottom
             anchors.bottom: parent.bottom

@@ -15,6 +15,7 @@ Window {
     Shell {
         id: shell
         anchors.fill: parent
+        focus: true
         onOpenGoTo: app.openGoTo()
         onOpenHelp: app.openHelp()
     }
@@ -38,7 +39,27 @@ Window {
     Loader { id: help; active: false; source: "ShortcutHelp.qml" }
     Loader { id: receipt; active: false; source: "ReceiptSheet.qml" }
     Loader { id: billDetail; active: false; source: "BillDetailSheet.qml" }
-    ToastView { id: toast }
+    // Made at the first toast, so that the PIN screen comes up without the controls library.
+    Loader { id: toast; active: false; source: "ToastView.qml" }
+    Connections {
+        target: Toasts
+        enabled: !toast.active
+        function onShown(text, durationMs) {
+            toast.active = true
+            toast.item.show(text, durationMs)
+        }
+    }
+
+    // The keys always belong somewhere: when a dialog or sheet closes, or the item that had them
+    // goes away, they go back to the screen on top (the controls leave them on the window).
+    onActiveFocusItemChanged: Qt.callLater(app.keepKeys)
+    function keepKeys() {
+        const item = app.activeFocusItem
+        const lost = !item || item === app.contentItem
+                     || (item.parent === app.contentItem && item !== shell && item !== stack)
+        if (lost)
+            stack.current().forceActiveFocus()
+    }
 
     function openGoTo() { goTo.active = true; goTo.item.open() }
     function openHelp() { help.active = true; help.item.open() }

@@ -5,7 +5,7 @@ import Kelvora
 Rectangle {
     id: backdrop
     clip: true
-    color: "#FDF3EA"
+    color: Theme.backdrop
 
     // A gradient square turned 45 degrees, large enough to cover the window: top left to
     // bottom right.
@@ -15,8 +15,8 @@ Rectangle {
         anchors.centerIn: parent
         rotation: -45
         gradient: Gradient {
-            GradientStop { position: 0; color: "#FFF8F2" }
-            GradientStop { position: 1; color: "#FBEADB" }
+            GradientStop { position: 0; color: Theme.warmHeader }
+            GradientStop { position: 1; color: Theme.backdropLow }
         }
     }
 

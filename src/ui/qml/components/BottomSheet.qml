@@ -14,7 +14,7 @@ Popup {
     focus: true
     parent: Overlay.overlay
     width: Math.min(parent ? parent.width : 720, 720)
-    height: Math.min(body.implicitHeight + topPadding + bottomPadding, parent ? (parent.height - keyboardHeight) * 0.92 : 800)
+    height: Math.min(implicitHeight, parent ? (parent.height - keyboardHeight) * 0.92 : 800)
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height - keyboardHeight : 0
     padding: 20
@@ -34,7 +34,9 @@ Popup {
     Overlay.modal: Rectangle { color: Qt.rgba(0.17, 0.13, 0.09, 0.35) }
     enter: Transition { NumberAnimation { property: "y"; from: sheet.parent ? sheet.parent.height : 0; duration: 200; easing.type: Easing.OutCubic } }
 
+    // The sheet's implicit height is its content's, so a sheet can size itself from it.
     contentItem: Flickable {
+        implicitHeight: body.implicitHeight
         contentHeight: body.implicitHeight
         clip: true
         Column {

@@ -6,6 +6,9 @@ import QtQuick.Controls.Basic
 Button {
     id: button
     implicitHeight: 48
+    // Enter presses the focused button, as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     font.family: Theme.fontFamily
     font.pixelSize: 15
     contentItem: Text {
@@ -15,11 +18,13 @@ Button {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        textFormat: Text.PlainText
     }
     background: Rectangle {
         radius: Theme.buttonRadius
         color: button.down ? Theme.tint : Theme.white
         border.color: Theme.line
         border.width: 1
+        FocusRing { target: button }
     }
 }

@@ -18,15 +18,15 @@ Item {
         page.forceActiveFocus()
         return page
     }
+    // The screen that has the keys when no dialog is open.
+    function current() { return pages.length > 0 ? pages[pages.length - 1] : base }
     function pop() {
         if (pages.length === 0)
             return
         const page = pages[pages.length - 1]
         pages = pages.slice(0, pages.length - 1)
         page.destroy()
-        if (pages.length > 0)
-            pages[pages.length - 1].forceActiveFocus()
-        else if (base)
-            base.forceActiveFocus()
+        if (current())
+            current().forceActiveFocus()
     }
 }

@@ -17,6 +17,18 @@ QtObject {
     readonly property color paleAmber: "#FFF4E0"
     readonly property color peach: "#FFD9C2"
     readonly property color white: "#FFFFFF"
+    readonly property color focusRing: "#3B6FE0"
+    readonly property color hover: "#FBF6F1"
+    readonly property color dimDot: "#D9CFC4"
+    readonly property color paper: "#FFFDF9"
+    readonly property color paperRule: "#CFC5BA"
+    readonly property color runningTile: "#FFFAF6"
+    readonly property color warmHeader: "#FFF8F2"
+    readonly property color backdrop: "#FDF3EA"
+    readonly property color backdropLow: "#FBEADB"
+    readonly property color upi: "#E67700"
+    // The colours a dish without a photo is drawn in, picked by its name.
+    readonly property var dishTones: ["#E8590C", "#2F9E6B", "#8A5A44", "#D63B3B", "#A98240", "#6B4630"]
 
     readonly property string fontFamily: "Segoe UI"
     readonly property string monoFamily: Qt.platform.os === "windows" ? "Consolas" : "DejaVu Sans Mono"

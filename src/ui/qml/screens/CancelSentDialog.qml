@@ -43,7 +43,7 @@ AppDialog {
         inputMethodHints: Qt.ImhDigitsOnly
         onAccepted: cancel.submit(text)
     }
-    Item {
+    actions: Item {
         width: parent.width
         height: 48
         Row {

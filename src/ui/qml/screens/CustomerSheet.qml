@@ -15,11 +15,20 @@ BottomSheet {
         onMessage: (text) => Toasts.show(text, 3)
     }
 
+    property bool saved: false
     function openFor(place) {
         editor.place = place
         editor.load()
+        saved = false
         open()
     }
+    function save() {
+        saved = true
+        editor.save()
+        close()
+    }
+    onOpened: phone.forceActiveFocus()
+    onClosed: if (!saved) editor.keep()
 
     Text {
         text: editor.title
@@ -30,11 +39,13 @@ BottomSheet {
     }
     FieldLabel { text: "Phone number" }
     AppField {
+        id: phone
         objectName: "phoneField"
         width: parent.width
         text: editor.phone
         inputMethodHints: Qt.ImhDialableCharactersOnly
         onTextEdited: editor.phone = text
+        onAccepted: sheet.save()
     }
     FieldLabel { text: "Name" }
     AppField {
@@ -42,6 +53,7 @@ BottomSheet {
         width: parent.width
         text: editor.name
         onTextEdited: editor.name = text
+        onAccepted: sheet.save()
     }
     Repeater {
         model: editor.suggestions
@@ -70,6 +82,7 @@ BottomSheet {
         width: parent.width
         text: editor.orderRef
         onTextEdited: editor.orderRef = text
+        onAccepted: sheet.save()
     }
     CheckBox {
         text: "Save as regular customer"
@@ -82,6 +95,6 @@ BottomSheet {
         objectName: "saveCustomer"
         width: parent.width
         text: "Save"
-        onClicked: { editor.save(); sheet.close() }
+        onClicked: sheet.save()
     }
 }

@@ -6,6 +6,7 @@ Item {
     id: buttons
     property string acceptText: "Save"
     property color tone: Theme.accent
+    property alias accept: acceptButton
     signal cancelClicked()
     signal acceptClicked()
     height: 48
@@ -15,6 +16,7 @@ Item {
         spacing: 10
         OutlineButton { objectName: "cancel"; text: "Cancel"; width: 104; onClicked: buttons.cancelClicked() }
         AccentButton {
+            id: acceptButton
             objectName: "accept"
             text: buttons.acceptText
             tone: buttons.tone

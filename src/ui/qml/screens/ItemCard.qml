@@ -11,7 +11,7 @@ Rectangle {
     signal halfTapped()
     signal optionsTapped()
     signal minus()
-    readonly property var tones: ["#E8590C", "#2F9E6B", "#8A5A44", "#D63B3B", "#A98240", "#6B4630"]
+    readonly property var tones: Theme.dishTones
     radius: Theme.cardRadius
     color: Theme.white
     border.width: item.highlighted ? 2 : 1

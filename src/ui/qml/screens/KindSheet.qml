@@ -10,7 +10,10 @@ BottomSheet {
 
     KindSheetView { id: view; state: AppState }
 
+    onOpened: newButton.forceActiveFocus()
+
     Text {
+        objectName: "kindSheetTitle"
         text: view.title
         color: Theme.ink
         font.family: Theme.fontFamily
@@ -27,11 +30,19 @@ BottomSheet {
     Repeater {
         model: view.rows
         delegate: Rectangle {
+            id: row
             required property var modelData
+            objectName: "kindRow_" + modelData.place
             width: parent ? parent.width : 0
             height: 56
             radius: 12
-            color: area.pressed ? Theme.tint : Theme.page
+            color: area.pressed || activeFocus ? Theme.tint : Theme.page
+            activeFocusOnTab: true
+            function openOrder() { sheet.close(); Navigator.openPlace(modelData.place) }
+            Keys.onReturnPressed: openOrder()
+            Keys.onEnterPressed: openOrder()
+            Keys.onSpacePressed: openOrder()
+            FocusRing { target: row }
             Column {
                 x: 14
                 anchors.verticalCenter: parent.verticalCenter
@@ -47,10 +58,11 @@ BottomSheet {
                 font.pixelSize: 15
                 font.bold: true
             }
-            MouseArea { id: area; anchors.fill: parent; onClicked: { sheet.close(); Navigator.openPlace(modelData.place) } }
+            MouseArea { id: area; anchors.fill: parent; onClicked: row.openOrder() }
         }
     }
     AccentButton {
+        id: newButton
         objectName: "newKindOrder"
         width: parent.width
         text: view.newText

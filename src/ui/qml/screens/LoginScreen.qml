@@ -1,10 +1,23 @@
 import QtQuick
 import Kelvora
 
-// The PIN lock: an on-screen keypad, six dots and the wrong-PIN mark.
-Item {
+// The PIN lock: an on-screen keypad, six dots and the wrong-PIN mark. The keyboard's digits,
+// Backspace and Enter work it too.
+FocusScope {
     id: screen
+    focus: true
     LoginController { id: pad; state: AppState }
+    Keys.onPressed: (event) => {
+        if (event.text.length === 1 && event.text >= "0" && event.text <= "9")
+            pad.press(event.text)
+        else if (event.key === Qt.Key_Backspace)
+            pad.backspace()
+        else if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && pad.okEnabled)
+            pad.ok()
+        else
+            return
+        event.accepted = true
+    }
 
     AuthBackdrop { anchors.fill: parent }
 
@@ -34,14 +47,16 @@ Item {
                         width: 14; height: 14; radius: 7
                         color: index < pad.typed ? Theme.accent : "transparent"
                         border.width: 1.5
-                        border.color: pad.wrong ? Theme.red : (index < pad.typed ? Theme.accent : "#D9CFC4")
+                        border.color: pad.wrong ? Theme.red : (index < pad.typed ? Theme.accent : Theme.dimDot)
                     }
                 }
             }
             Text {
                 objectName: "wrongPin"
+                // Always laid out (a column skips an empty text's zero width): the pad stays put.
+                width: parent.width
                 height: 18
-                anchors.horizontalCenter: parent.horizontalCenter
+                horizontalAlignment: Text.AlignHCenter
                 text: pad.wrong ? "Wrong PIN" : ""
                 color: Theme.red
                 font.family: Theme.fontFamily

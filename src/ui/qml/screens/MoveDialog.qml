@@ -53,7 +53,7 @@ AppDialog {
             }
         }
     }
-    OutlineButton {
+    actions: OutlineButton {
         anchors.right: parent.right
         width: 104
         text: "Cancel"

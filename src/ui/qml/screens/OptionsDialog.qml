@@ -8,6 +8,7 @@ AppDialog {
     property alias options: options
     title: options.title
     width: 400
+    acceptButton: buttons.accept
 
     ItemOptions { id: options; state: AppState }
 
@@ -58,6 +59,7 @@ AppDialog {
         }
     }
     DialogButtons {
+        id: buttons
         width: parent.width
         acceptText: options.addText
         onCancelClicked: dialog.close()

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Controls
 import Kelvora
 
 // F1 on the order screen: its own keys.
 AppDialog {
     id: dialog
     title: "Keyboard shortcuts"
-    width: 580
+    // Never wider than the window: on a phone the lines wrap and "Close" stays on screen.
+    width: Math.min(580, Overlay.overlay ? Overlay.overlay.width - 24 : 580)
 
     Repeater {
         model: [
@@ -17,6 +19,8 @@ AppDialog {
         ]
         delegate: Text {
             required property string modelData
+            width: parent ? parent.width : implicitWidth
+            wrapMode: Text.Wrap
             text: modelData
             color: Theme.ink
             font.family: Theme.monoFamily
@@ -25,6 +29,7 @@ AppDialog {
         }
     }
     OutlineButton {
+        objectName: "closeHelp"
         anchors.right: parent.right
         width: 110
         text: "Close"

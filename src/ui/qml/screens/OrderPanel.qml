@@ -41,13 +41,17 @@ Rectangle {
         anchors.topMargin: visible ? 4 : 0
         x: 20
         width: parent.width - 40
+        objectName: "customerLine"
         visible: panel.order.hasCustomer
-        height: visible ? implicitHeight : 0
+        // One line; not its implicit height, which an elided text changes with its height.
+        height: visible ? customerMetrics.height : 0
         elide: Text.ElideRight
+        textFormat: Text.PlainText
         text: panel.order.customerLine
         color: Theme.muted
         font.family: Theme.fontFamily
         font.pixelSize: 13
+        FontMetrics { id: customerMetrics; font: customer.font }
     }
 
     ListView {

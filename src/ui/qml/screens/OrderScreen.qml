@@ -19,7 +19,10 @@ Rectangle {
 
     Component.onCompleted: if (desktop) search.forceActiveFocus()
     // A sheet still open when the screen goes closes on its own; the screen must not answer.
-    Component.onDestruction: layers.forEach((l) => { if (l.item && l !== receiptLayer) l.item.closed.disconnect(screen.refocus) })
+    Component.onDestruction: layers.forEach((l) => {
+        if (l.item)
+            l.item.closed.disconnect(l === receiptLayer ? screen.closed : screen.refocus)
+    })
     Keys.onPressed: (event) => screen.keyPressed(event)
 
     // Dialogs and sheets are separate layers: while one is open the screen's keys rest.
@@ -124,7 +127,8 @@ Rectangle {
             Toasts.show(result.substring(6), 2)
         else if (result.startsWith("options:"))
             screen.openLayer(optionsLayer).openFor(place, Number(result.substring(8)))
-        search.forceActiveFocus()
+        if (!layerOpen())
+            search.forceActiveFocus()
     }
 
     // App bar: back, the place (and its state on a phone), the state chip, the next step, move

@@ -22,7 +22,7 @@ Row {
     Repeater {
         model: buttons.online ? [] : [
             { mode: "Cash", tone: Theme.green },
-            { mode: "UPI", tone: "#E67700" },
+            { mode: "UPI", tone: Theme.upi },
             { mode: "Card", tone: Theme.blue }
         ]
         delegate: AccentButton {

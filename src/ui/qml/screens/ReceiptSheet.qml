@@ -34,9 +34,12 @@ BottomSheet {
         font.pixelSize: 14
     }
     Text {
+        objectName: "printStatus"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
-        text: "Printing..."
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        text: Checkout.printStatus
         color: Theme.muted
         font.family: Theme.fontFamily
         font.pixelSize: 13
@@ -45,7 +48,7 @@ BottomSheet {
         width: Math.min(parent.width, 380)
         anchors.horizontalCenter: parent.horizontalCenter
         height: paper.implicitHeight + 32
-        color: "#FFFDF9"
+        color: Theme.paper
         border.color: Theme.line
         radius: 6
         Column {
@@ -70,7 +73,7 @@ BottomSheet {
                         visible: modelData.kind === "divider"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width; height: 1
-                        color: "#CFC5BA"
+                        color: Theme.paperRule
                     }
                     Text {
                         id: line

@@ -89,7 +89,7 @@ Card {
                 visible: table.total.length > 0
                 cells: table.total
                 bold: true
-                color: "#FFF8F2"
+                color: Theme.warmHeader
             }
         }
     }

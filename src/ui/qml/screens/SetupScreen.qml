@@ -3,8 +3,9 @@ import QtQuick.Controls.Basic
 import Kelvora
 
 // First run: the owner account.
-Item {
+FocusScope {
     id: screen
+    focus: true
     SetupController {
         id: setup
         state: AppState
@@ -32,21 +33,31 @@ Item {
                 subtitle: "Create the owner account. You can add staff later."
             }
             Item { width: 1; height: 8 }
-            AppField { id: nameField; objectName: "name"; width: parent.width; placeholderText: "Your name" }
+            // Labels over the fields stay when they are typed in, unlike placeholders.
+            FieldLabel { objectName: "nameLabel"; text: "Your name" }
+            AppField {
+                id: nameField
+                objectName: "name"
+                width: parent.width
+                focus: true
+                maximumLength: 60
+                onAccepted: pinField.forceActiveFocus()
+            }
+            FieldLabel { objectName: "pinLabel"; text: "PIN (4 to 6 digits)" }
             AppField {
                 id: pinField
                 objectName: "pin"
                 width: parent.width
-                placeholderText: "PIN (4 to 6 digits)"
+                onAccepted: confirmField.forceActiveFocus()
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
                 maximumLength: 6
             }
+            FieldLabel { objectName: "confirmLabel"; text: "Confirm PIN" }
             AppField {
                 id: confirmField
                 objectName: "confirm"
                 width: parent.width
-                placeholderText: "Confirm PIN"
                 echoMode: TextInput.Password
                 inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
                 maximumLength: 6
@@ -57,6 +68,7 @@ Item {
                 visible: setup.error.length > 0
                 width: parent.width
                 wrapMode: Text.Wrap
+                textFormat: Text.PlainText
                 text: setup.error
                 color: Theme.red
                 font.family: Theme.fontFamily

@@ -1,11 +1,13 @@
 import QtQuick
+import QtQuick.Controls
 import Kelvora
 
 // F1: the keyboard shortcuts, exactly as they work.
 AppDialog {
     id: dialog
     title: "Keyboard shortcuts"
-    width: 580
+    // Never wider than the window: on a phone the lines wrap and "Close" stays on screen.
+    width: Math.min(580, Overlay.overlay ? Overlay.overlay.width - 24 : 580)
 
     Repeater {
         model: [
@@ -22,6 +24,8 @@ AppDialog {
         ]
         delegate: Text {
             required property string modelData
+            width: parent ? parent.width : implicitWidth
+            wrapMode: Text.Wrap
             text: modelData
             color: modelData.startsWith(" ") ? Theme.ink : Theme.accent
             font.family: Theme.monoFamily
@@ -31,6 +35,7 @@ AppDialog {
         }
     }
     OutlineButton {
+        objectName: "closeHelp"
         anchors.right: parent.right
         width: 110
         text: "Close"

@@ -73,7 +73,7 @@ FocusScope {
                         objectName: "table_" + modelData.n
                         width: grid.tileWidth
                         height: width / (screen.desktop ? 1.5 : 1.05)
-                        color: modelData.running ? "#FFFAF6" : Theme.white
+                        color: modelData.running ? Theme.runningTile : Theme.white
                         Column {
                             x: 14; y: 12
                             width: parent.width - 28

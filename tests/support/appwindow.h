@@ -1,0 +1,88 @@
+#pragma once
+
+#include "printing/nospooler.h"
+#include "state/appstate.h"
+#include "support/quickdriver.h"
+#include "support/teststore.h"
+#include "ui/appstatesingleton.h"
+#include "ui/controllers/printing.h"
+#include "ui/controllers/toasts.h"
+
+#include <functional>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+// The application's real window (Main.qml) on a real store in a temporary folder, as the
+// program starts it. `prepare` runs on the loaded state before the window is made: add staff,
+// sign in, set printers. Every QML warning is kept in `problems`.
+struct AppWindow : QuickDriver {
+    explicit AppWindow(const std::function<void(AppState&)>& prepare = {},
+                       TimePoint now = localTime(2025, 6, 10, 14, 3, 22))
+        : store(now), state(*store.db, store.clock), printing(state, printers) {
+        state.load();
+        if (prepare)
+            prepare(state);
+        AppStateSingleton::instance = &state;
+        Printing::instance = &printing;
+        watch(engine);
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Kelvora/Main.qml")));
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        toasts = engine.singletonInstance<Toasts*>(qmlTypeId("Kelvora", 1, 0, "Toasts"));
+    }
+    ~AppWindow() { Printing::instance = nullptr; }
+    AppWindow(const AppWindow&) = delete;
+    AppWindow& operator=(const AppWindow&) = delete;
+
+    // The window is shown, active and has the keys.
+    bool ready() {
+        if (!window || !toasts)
+            return false;
+        window->requestActivate();
+        return QTest::qWaitForWindowActive(window);
+    }
+    void resize(int width, int height) {
+        window->resize(width, height);
+        QTest::qWait(60);
+    }
+    void openTable(int n) {
+        keys(QString::number(n));
+        key(Qt::Key_Return);
+    }
+    QVariant call(const char* function, const QVariant& argument = {}) {
+        QVariant result;
+        if (argument.isValid())
+            QMetaObject::invokeMethod(window, function, Q_RETURN_ARG(QVariant, result),
+                                      Q_ARG(QVariant, argument));
+        else
+            QMetaObject::invokeMethod(window, function, Q_RETURN_ARG(QVariant, result));
+        return result;
+    }
+    // Evaluates a QML expression in the context of the named item.
+    QVariant eval(const QString& itemName, const QString& expression) {
+        QQuickItem* item = find(itemName);
+        if (!item)
+            return {};
+        QQmlExpression e(qmlContext(item), item, expression);
+        const QVariant result = e.evaluate();
+        if (e.hasError())
+            problems << e.error().toString();
+        return result;
+    }
+    // Whether one of the order screen's dialogs or sheets is open.
+    bool layerOpen() { return eval("orderScreen", "layerOpen()").toBool(); }
+    qint64 bills() {
+        return store.db->rows("SELECT COUNT(*) AS n FROM bills")[0]["n"].toLongLong();
+    }
+
+    TestStore store;
+    AppState state;
+    Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(),
+                      std::chrono::milliseconds(3000)};
+    Printing printing;
+    QQmlApplicationEngine engine;
+    Toasts* toasts = nullptr;
+};

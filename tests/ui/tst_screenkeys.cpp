@@ -1,0 +1,253 @@
+#include "support/appwindow.h"
+#include "support/kitchen.h"
+
+#include <QSignalSpy>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
+
+// The keyboard road through the real window: whatever layer is open owns the keys, and they
+// come back to the screen below when it closes.
+namespace {
+constexpr qint64 tea = 1000, burger = 3000;
+
+// A cashier signed in on the tables, with add-ons on the burger and a takeaway running.
+struct Counter : AppWindow {
+    explicit Counter(QSize size = {1280, 800})
+        : AppWindow([](AppState& s) {
+              s.addStaff("Ravi", Role::Cashier, "3333");
+              MenuItem b = *s.menuItem(3);
+              b.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
+              s.saveItem(b, false);
+              s.login("3333");
+              s.change(1001, tea, 2);
+          }) {
+        if (window)
+            resize(size.width(), size.height());
+    }
+    // The keys reach the tables again: a typed number opens its table.
+    bool tablesTakeKeys() {
+        openTable(6);
+        if (!QTest::qWaitFor([&] { return find("orderScreen") != nullptr; }, 2000))
+            return false;
+        key(Qt::Key_Escape);
+        return QTest::qWaitFor([&] { return find("orderScreen") == nullptr; }, 2000);
+    }
+};
+
+void addSizes() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("desktop") << QSize(1280, 800);
+    QTest::newRow("phone") << QSize(400, 860);
+}
+} // namespace
+
+class TestScreenKeys : public QObject {
+    Q_OBJECT
+
+private slots:
+    void kindSheetShowsItsOrdersAndStartsOne_data() { addSizes(); }
+    void kindSheetShowsItsOrdersAndStartsOne() {
+        QFETCH(QSize, size);
+        Counter c(size);
+        QVERIFY(c.ready());
+        c.click("kind_Takeaway");
+        QTRY_VERIFY(c.find("newKindOrder"));
+        QTest::qWait(300); // the sheet rises
+        QCOMPARE(c.text("kindSheetTitle"), "Takeaway orders");
+        QQuickItem* running = c.find("kindRow_1001");
+        QVERIFY(running);
+        QQuickItem* button = c.find("newKindOrder");
+        QVERIFY(button->height() >= 40);
+        const QPointF bottom = button->mapToScene({0, button->height()});
+        QVERIFY2(bottom.y() <= size.height(), qPrintable(QString::number(bottom.y())));
+        QVERIFY(running->mapToScene({0, 0}).y() >= 0);
+        c.shot("kind-sheet");
+        QCOMPARE(c.focus(), "newKindOrder@layer");
+        c.key(Qt::Key_Return); // the focused button starts the next token
+        QTRY_VERIFY(c.find("orderScreen"));
+        QCOMPARE(c.eval("orderScreen", "place").toLongLong(), 1002);
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
+    }
+
+    // Typed letters open the sheet; Escape closes it and the keys are the tables' again.
+    void keysComeBackAfterEveryLayer() {
+        Counter c;
+        QVERIFY(c.ready());
+        c.keys("t");
+        QTRY_VERIFY(c.find("newKindOrder"));
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.find("newKindOrder"));
+        QVERIFY2(c.tablesTakeKeys(), qPrintable(c.focus()));
+
+        c.key(Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(c.find("gotoField"));
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.find("gotoField"));
+        QVERIFY2(c.tablesTakeKeys(), qPrintable(c.focus()));
+
+        c.key(Qt::Key_F1);
+        QTRY_VERIFY(c.find("closeHelp"));
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.find("closeHelp"));
+        QVERIFY2(c.tablesTakeKeys(), qPrintable(c.focus()));
+
+        c.state.change(8, tea, 1);
+        c.state.pay(8, "Cash");
+        const qint64 bill = c.store.db->rows("SELECT id FROM bills")[0]["id"].toLongLong();
+        QVERIFY(c.call("showBill", bill).toBool());
+        QTRY_VERIFY(c.find("billNumber"));
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.find("billNumber"));
+        QVERIFY2(c.tablesTakeKeys(), qPrintable(c.focus()));
+
+        // Tab walks the controls with a visible ring; the shell's keys still work from there.
+        for (int i = 0; i < 4; ++i)
+            c.key(Qt::Key_Tab);
+        QVERIFY2(c.find("focusRing"), qPrintable(c.focus()));
+        QVERIFY2(c.tablesTakeKeys(), qPrintable(c.focus()));
+        for (int i = 0; i < 3; ++i)
+            c.key(Qt::Key_Tab);
+        c.key(Qt::Key_3, Qt::AltModifier);
+        QTRY_COMPARE(c.eval("searchPill", "root.controller.currentIndex").toInt(), 2);
+        c.key(Qt::Key_2, Qt::AltModifier);
+        QTRY_COMPARE(c.eval("searchPill", "root.controller.currentIndex").toInt(), 1);
+        QVERIFY2(c.tablesTakeKeys(), qPrintable(c.focus()));
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
+    }
+
+    // The options dialog opened with Enter owns the keys: nothing behind it acts.
+    void optionsDialogOwnsTheKeys() {
+        Counter c;
+        QVERIFY(c.ready());
+        c.openTable(4);
+        QTRY_VERIFY(c.find("orderScreen"));
+        c.keys("burger");
+        c.key(Qt::Key_Return);
+        QTRY_VERIFY(c.find("addon0"));
+        QVERIFY2(c.focus().endsWith("@layer"), qPrintable(c.focus()));
+        c.keys("tea");
+        c.key(Qt::Key_Tab);
+        c.key(Qt::Key_Space);
+        c.key(Qt::Key_F8); // hold, behind the dialog
+        QCOMPARE(c.text("search"), "");
+        QVERIFY(c.state.cartOf(4).empty());
+        QVERIFY(c.find("orderScreen"));
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.find("addon0"));
+        QVERIFY(c.state.cartOf(4).empty());
+        QCOMPARE(c.focus(), "search");
+
+        c.keys("burger");
+        c.key(Qt::Key_Return);
+        QTRY_VERIFY(c.find("addon0"));
+        c.key(Qt::Key_Return); // Enter adds the choice
+        QTRY_VERIFY(!c.find("addon0"));
+        QCOMPARE(c.state.cartOf(4).value(burger), 1);
+        QCOMPARE(c.focus(), "search");
+        c.keys("tea");
+        c.key(Qt::Key_Return);
+        QCOMPARE(c.state.cartOf(4).value(tea), 1);
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
+    }
+
+    // F9: the phone field has the keys, Enter saves, and the order panel shows who it is.
+    void customerSheetFromTheKeyboard() {
+        Counter c;
+        QVERIFY(c.ready());
+        c.openTable(4);
+        QTRY_VERIFY(c.find("orderScreen"));
+        c.key(Qt::Key_F9);
+        QTRY_VERIFY(c.find("phoneField"));
+        QTest::qWait(250);
+        QCOMPARE(c.focus(), "phoneField@layer");
+        c.keys("9876500001");
+        c.key(Qt::Key_Tab);
+        QCOMPARE(c.focus(), "nameField@layer");
+        c.keys("Meera");
+        c.key(Qt::Key_Return);
+        QTRY_VERIFY(!c.find("phoneField"));
+        QCOMPARE(c.state.customerOf(4).name, "Meera");
+        QTRY_VERIFY(c.text("customerLine").contains("Meera"));
+        QCOMPARE(c.focus(), "search");
+
+        // Escape keeps what was typed, and the panel shows it as the bill will.
+        c.key(Qt::Key_F9);
+        QTRY_VERIFY(c.find("nameField"));
+        QTest::qWait(250);
+        c.key(Qt::Key_Tab);
+        c.keys(" Rao");
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.find("nameField"));
+        QCOMPARE(c.state.customerOf(4).name, "Meera Rao");
+        QTRY_VERIFY(c.text("customerLine").contains("Meera Rao"));
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
+    }
+
+    // Toasts are drawn over sheets: the payment's result shows over the receipt, which no
+    // longer says "Printing..." once the prints have answered.
+    void toastsStayAboveEveryLayer() {
+        Counter c;
+        QVERIFY(c.ready());
+        c.openTable(4);
+        QTRY_VERIFY(c.find("orderScreen"));
+        c.keys("tea");
+        c.key(Qt::Key_Return);
+        QSignalSpy toasts(c.toasts, &Toasts::shown);
+        c.key(Qt::Key_F2);
+        QTRY_VERIFY(c.find("nextOrder"));
+        QTRY_COMPARE(toasts.count(), 1);
+        QVERIFY(toasts[0][0].toString().endsWith("No printer set up (More > Printers)"));
+        QTRY_COMPARE(c.text("printStatus"), toasts[0][0].toString());
+        QTest::qWait(400);
+        QQuickItem* toast = c.find("toast");
+        QVERIFY(toast);
+        const QPoint inside = c.centre(toast, {6, toast->height() / 2});
+        const QImage picture = c.window->grabWindow();
+        c.shot("toast-over-receipt");
+        QCOMPARE(picture.pixelColor(inside).name(),
+                 toast->property("color").value<QColor>().name());
+    }
+
+    // The PIN pad takes the keyboard's digits, Backspace and Enter, and does not move when
+    // the PIN is wrong.
+    void pinPadFromTheKeyboard() {
+        AppWindow w([](AppState& s) { s.addStaff("Anil", Role::Admin, "1111"); });
+        QVERIFY(w.ready());
+        QTRY_VERIFY(w.find("key_1"));
+        QTest::qWait(1500); // the header's entrance
+        const qreal before = w.find("key_1")->mapToScene({0, 0}).y();
+        w.keys("12345");
+        w.key(Qt::Key_Backspace);
+        w.key(Qt::Key_Return);
+        QCOMPARE(w.text("wrongPin"), "Wrong PIN");
+        QVERIFY(!w.state.current());
+        QCOMPARE(w.find("key_1")->mapToScene({0, 0}).y(), before);
+        w.keys("1111");
+        w.key(Qt::Key_Enter);
+        QTRY_VERIFY(w.state.current());
+        QCOMPARE(w.state.current()->name, "Anil");
+    }
+
+    // First-run setup: the name field has the keys, and every field keeps its label once typed in.
+    void setupFromTheKeyboard() {
+        AppWindow w;
+        QVERIFY(w.ready());
+        QTRY_VERIFY(w.find("name"));
+        QTest::qWait(100);
+        QCOMPARE(w.focus(), "name");
+        w.keys("Anil");
+        for (const char* label : {"nameLabel", "pinLabel", "confirmLabel"})
+            QVERIFY2(w.find(label), label);
+        w.key(Qt::Key_Tab);
+        w.keys("1234");
+        w.key(Qt::Key_Tab);
+        w.keys("1234");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(w.state.current());
+        QCOMPARE(w.state.current()->name, "Anil");
+    }
+};
+
+QTEST_MAIN(TestScreenKeys)
+#include "tst_screenkeys.moc"
