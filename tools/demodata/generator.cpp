@@ -27,6 +27,15 @@ qint64 epochMs(TimePoint t) {
 }
 } // namespace
 
+TimePoint squeezedTime(TimePoint midnight, TimePoint moment, TimePoint until) {
+    if (until <= midnight)
+        return until;
+    const double share = duration<double>(moment - midnight) / duration<double>(hours(24));
+    const auto span = static_cast<double>((until - midnight).count());
+    const TimePoint fitted = midnight + microseconds(static_cast<qint64>(std::floor(share * span)));
+    return std::clamp(fitted, midnight, until - microseconds(1));
+}
+
 DemoGenerator::DemoGenerator(Db& db, ManualClock& clock, std::uint64_t seed)
     : m_db(db), m_clock(clock), m_rand(seed) {}
 
@@ -81,6 +90,14 @@ void DemoGenerator::setUp(const QDate& firstDay) {
     m_settings = m_db.loadSettings();
     loadMenu();
     makeRegulars(200);
+}
+
+void DemoGenerator::setUpPrinter(const QString& prefix, const QString& host, int port) {
+    // A fixed pause rather than pause(): printers or none, the same seed makes the same bills.
+    m_clock.advance(seconds(30));
+    m_db.saveSetting(prefix + QStringLiteral("_type"), QStringLiteral("net"));
+    m_db.saveSetting(prefix + QStringLiteral("_host"), host.trimmed());
+    m_db.saveSetting(prefix + QStringLiteral("_port"), QString::number(port));
 }
 
 QString DemoGenerator::staffWith(Role role) const {
@@ -288,8 +305,12 @@ void DemoGenerator::voidDueBills(TimePoint until, TimePoint latest, DayTotals& t
     }
 }
 
-DayTotals DemoGenerator::runDay(const QDate& day, int perDay, TimePoint end) {
+DayTotals DemoGenerator::runDay(const QDate& day, int perDay, TimePoint end, bool squeeze) {
     DayTotals totals;
+    const TimePoint midnight = at(day, 0);
+    const auto fit = [&](TimePoint usual) {
+        return squeeze ? squeezedTime(midnight, usual, end) : usual;
+    };
     m_tokenDay = day;
     m_lastToken.clear();
 
@@ -300,9 +321,11 @@ DayTotals DemoGenerator::runDay(const QDate& day, int perDay, TimePoint end) {
 
     // The cashier opens the counter; the manager arrives shortly after.
     const int cashierIn = 10 * 60 + m_rand.between(30, 50);
-    login(staffWith(Role::Cashier), Role::Cashier, at(day, cashierIn), end);
-    login(staffWith(Role::Manager), Role::Manager, at(day, cashierIn + m_rand.between(5, 30)), end);
-    for (TimePoint when : billTimes(day, count)) {
+    login(staffWith(Role::Cashier), Role::Cashier, fit(at(day, cashierIn)), end);
+    login(staffWith(Role::Manager), Role::Manager, fit(at(day, cashierIn + m_rand.between(5, 30))),
+          end);
+    for (TimePoint usual : billTimes(day, count)) {
+        const TimePoint when = fit(usual);
         if (when >= end)
             break;
         voidDueBills(when, end, totals);
@@ -310,7 +333,7 @@ DayTotals DemoGenerator::runDay(const QDate& day, int perDay, TimePoint end) {
     }
     // Voids left at closing time, or at the current time on the last day.
     voidDueBills(TimePoint::max(), end, totals);
-    const TimePoint close = at(day, closesAt + m_rand.between(10, 25));
+    const TimePoint close = fit(at(day, closesAt + m_rand.between(10, 25)));
     if (close < end) {
         m_clock.set(close);
         m_db.logAudit(staffWith(Role::Cashier), QStringLiteral("Lock"),

@@ -12,6 +12,12 @@ struct DayTotals {
     qint64 takings = 0; // bills not voided, in rupees
 };
 
+// Where a moment of a day lands when the whole day, midnight to midnight, is fitted in between
+// its midnight and `until`, keeping the order and the proportions of everything in it: so with
+// `until` at 09:00 the 13:30 lunch rush comes at about 05:00. Moments of the day are before
+// `until`.
+TimePoint squeezedTime(TimePoint midnight, TimePoint moment, TimePoint until);
+
 // Writes a restaurant's history through the store's own operations, each one with the clock
 // set to the moment it would have happened in the restaurant.
 class DemoGenerator {
@@ -21,8 +27,11 @@ public:
     // Replaces the sample menu and writes the settings and staff, the evening before the first
     // day, as the owner would have on installing.
     void setUp(const QDate& firstDay);
-    // The bills of one day, up to `end` (today stops at the current time).
-    DayTotals runDay(const QDate& day, int perDay, TimePoint end);
+    // A network printer for "bill" or "kot", stored as the printer screen stores it.
+    void setUpPrinter(const QString& prefix, const QString& host, int port);
+    // The bills of one day, up to `end` (today stops at the current time). With `squeeze`, the
+    // whole day happens before `end` instead: see squeezedTime.
+    DayTotals runDay(const QDate& day, int perDay, TimePoint end, bool squeeze = false);
     // Orders still open at `now`, with their kitchen states and today's token counters.
     // Returns how many there are.
     int openOrders(TimePoint now);
