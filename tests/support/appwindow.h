@@ -72,6 +72,14 @@ struct AppWindow : QuickDriver {
             problems << e.error().toString();
         return result;
     }
+    // Evaluates a QML expression in the window's own context (its ids: stack, shell, ...).
+    QVariant evalWindow(const QString& expression) {
+        QQmlExpression e(qmlContext(window), window, expression);
+        const QVariant result = e.evaluate();
+        if (e.hasError())
+            problems << e.error().toString();
+        return result;
+    }
     // Whether one of the order screen's dialogs or sheets is open.
     bool layerOpen() { return eval("orderScreen", "layerOpen()").toBool(); }
     qint64 bills() {

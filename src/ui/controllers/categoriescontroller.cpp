@@ -1,5 +1,6 @@
 #include "ui/controllers/categoriescontroller.h"
 
+#include "ui/controllers/showntext.h"
 #include "ui/controllers/storeguard.h"
 
 QString categoryLine(int items, bool hidden) {
@@ -31,7 +32,7 @@ QVariantList CategoriesController::rows() const {
         ++counts[item.category];
     for (const MenuCategory& c : m_state->categoryList())
         list << QVariantMap{{"id", c.id},
-                            {"name", c.name},
+                            {"name", shownText(c.name)},
                             {"line", categoryLine(counts.value(c.name), c.hidden)},
                             {"hidden", c.hidden},
                             {"tooltip", c.hidden ? QStringLiteral("Show while billing")

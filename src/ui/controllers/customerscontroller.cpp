@@ -1,6 +1,7 @@
 #include "ui/controllers/customerscontroller.h"
 
 #include "models/money.h"
+#include "ui/controllers/showntext.h"
 #include "ui/controllers/storeddate.h"
 #include "ui/controllers/storeguard.h"
 
@@ -33,7 +34,7 @@ void CustomersController::refresh() {
         const qint64 bills = r.value("bills").toLongLong();
         m_all << QVariantMap{
             {"phone", phone},
-            {"name", name},
+            {"name", shownText(name)},
             {"title", name.isEmpty() ? phone : name},
             {"initial", name.isEmpty() ? QStringLiteral("#") : name.left(1).toUpper()},
             {"line", customerLine(phone, bills, r.value("last_visit"))},

@@ -1,10 +1,12 @@
 #include "ui/controllers/menumanagecontroller.h"
 
 #include "models/money.h"
+#include "ui/controllers/showntext.h"
 #include "ui/controllers/storeguard.h"
 
 QString menuRowTitle(const MenuItem& item) {
-    return item.code ? QStringLiteral("%1 · %2").arg(*item.code).arg(item.name) : item.name;
+    return shownText(item.code ? QStringLiteral("%1 · %2").arg(*item.code).arg(item.name)
+                               : item.name);
 }
 
 QString menuRowLine(const MenuItem& item) {

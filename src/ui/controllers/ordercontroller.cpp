@@ -7,6 +7,7 @@
 #include "state/roles.h"
 #include "ui/controllers/ordersviews.h"
 #include "ui/controllers/ordertexts.h"
+#include "ui/controllers/showntext.h"
 
 #include <QFile>
 
@@ -85,7 +86,7 @@ QString OrderController::customerLine() const {
     if (!hasCustomer())
         return {};
     const Customer& c = m_state->customerOf(m_place);
-    return QStringLiteral("Customer: %1 %2").arg(c.name, c.phone).trimmed();
+    return shownText(QStringLiteral("Customer: %1 %2").arg(c.name, c.phone).trimmed());
 }
 
 QString OrderController::statusText() const {
@@ -153,7 +154,8 @@ QVariantList OrderController::items() const {
         list << QVariantMap{
             {"id", m.id},
             {"key", full},
-            {"title", m.code ? QStringLiteral("%1 · %2").arg(*m.code).arg(m.name) : m.name},
+            {"title",
+             shownText(m.code ? QStringLiteral("%1 · %2").arg(*m.code).arg(m.name) : m.name)},
             {"price", inr(m.price)},
             {"inStock", m.inStock},
             {"veg", m.veg},
@@ -181,7 +183,7 @@ QVariantList OrderController::lines() const {
         if (!item)
             continue;
         const double unit = unitPrice(*item, key);
-        const QString name = lineName(*item, key);
+        const QString name = shownText(lineName(*item, key));
         list << QVariantMap{
             {"key", key},
             {"name", name},

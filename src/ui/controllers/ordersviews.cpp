@@ -5,6 +5,7 @@
 #include "models/places.h"
 #include "models/pricing.h"
 #include "ui/controllers/ordertexts.h"
+#include "ui/controllers/showntext.h"
 
 namespace {
 QString roundText(const AppState& s, qint64 place) {
@@ -108,7 +109,8 @@ QVariantList KitchenView::tickets() const {
             QStringList lines;
             for (const auto& [key, qty] : m_state->cartOf(place))
                 if (const MenuItem* item = m_state->menuItem(cartKeyItemId(key)))
-                    lines << QStringLiteral("%1 × %2").arg(qty).arg(lineName(*item, key));
+                    lines << QStringLiteral("%1 × %2").arg(qty).arg(
+                        shownText(lineName(*item, key)));
             const qint64 since = m_state->sinceOf(place);
             list << QVariantMap{{"place", place},
                                 {"header", placeLabel(place) + roundText(*m_state, place)},

@@ -1,5 +1,6 @@
 #include "ui/controllers/staffcontroller.h"
 
+#include "ui/controllers/showntext.h"
 #include "ui/controllers/storeguard.h"
 
 namespace {
@@ -23,7 +24,7 @@ QVariantList StaffController::rows() const {
             line += QStringLiteral(" · you");
         list << QVariantMap{{"id", s.id},
                             {"initial", s.name.left(1).toUpper()},
-                            {"name", s.name},
+                            {"name", shownText(s.name)},
                             {"line", line},
                             {"resetTitle", QStringLiteral("New PIN for ") + s.name}};
     }

@@ -68,6 +68,7 @@ FocusScope {
                         spacing: 12
                         Icon { width: 20; height: 20; name: root.controller.tabIcons[index]; color: selected ? Theme.accent : Theme.ink }
                         Text {
+                            textFormat: Text.PlainText
                             text: modelData
                             color: selected ? Theme.accent : Theme.ink
                             font.family: Theme.fontFamily
@@ -96,16 +97,18 @@ FocusScope {
                 Rectangle {
                     width: 38; height: 38; radius: 19
                     color: Theme.tint
-                    Text { anchors.centerIn: parent; text: root.controller.staffInitial; color: Theme.accent; font.bold: true; font.pixelSize: 16; font.family: Theme.fontFamily }
+                    Text { textFormat: Text.PlainText; anchors.centerIn: parent; text: root.controller.staffInitial; color: Theme.accent; font.bold: true; font.pixelSize: 16; font.family: Theme.fontFamily }
                 }
+                // The name and role take the room up to the lock button.
                 Column {
-                    width: 110
+                    width: lockButton.x - 10 - 38 - 10 - 8 - 10
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { width: parent.width; elide: Text.ElideRight; text: root.controller.staffName; color: Theme.ink; font.bold: true; font.pixelSize: 14; font.family: Theme.fontFamily }
-                    Text { text: root.controller.roleLabel; color: Theme.muted; font.pixelSize: 12; font.family: Theme.fontFamily }
+                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: root.controller.staffName; color: Theme.ink; font.bold: true; font.pixelSize: 14; font.family: Theme.fontFamily }
+                    Text { textFormat: Text.PlainText; text: root.controller.roleLabel; color: Theme.muted; font.pixelSize: 12; font.family: Theme.fontFamily }
                 }
             }
             ToolButton {
+                id: lockButton
                 objectName: "lock"
                 anchors.right: parent.right
                 anchors.rightMargin: 6
@@ -141,6 +144,7 @@ FocusScope {
                 spacing: 14
                 width: parent.width - pill.width - 72
                 Text {
+                    textFormat: Text.PlainText
                     width: Math.min(implicitWidth, parent.width - dateLabel.width - 14)
                     elide: Text.ElideRight
                     text: root.controller.headerTitle
@@ -150,6 +154,7 @@ FocusScope {
                     font.bold: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: dateLabel
                     anchors.baseline: parent.children[0].baseline
                     text: root.controller.dateText
@@ -172,7 +177,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
                     Icon { width: 18; height: 18; name: "search"; color: Theme.muted }
-                    Text { text: "Search or go to..."; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 14 }
+                    Text { textFormat: Text.PlainText; text: "Search or go to..."; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 14 }
                 }
                 Rectangle {
                     anchors.right: parent.right
@@ -180,7 +185,7 @@ FocusScope {
                     anchors.verticalCenter: parent.verticalCenter
                     width: hint.implicitWidth + 12; height: 24; radius: 8
                     color: Theme.page
-                    Text { id: hint; anchors.centerIn: parent; text: "Ctrl K"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; id: hint; anchors.centerIn: parent; text: "Ctrl K"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
                 }
                 MouseArea { anchors.fill: parent; onClicked: root.openGoTo() }
             }

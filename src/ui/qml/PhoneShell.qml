@@ -27,6 +27,7 @@ Rectangle {
             spacing: 8
             Icon { width: 18; height: 18; name: "person"; color: Theme.muted; anchors.verticalCenter: parent.verticalCenter }
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 width: root.width - 60
                 elide: Text.ElideRight
@@ -85,6 +86,7 @@ Rectangle {
                 spacing: 6
                 Icon { width: 22; height: 22; name: item.icon; color: selected ? Theme.accent : Theme.muted }
                 Text {
+                    textFormat: Text.PlainText
                     visible: selected
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.label
@@ -112,6 +114,7 @@ Rectangle {
                 spacing: 6
                 Icon { width: 22; height: 22; name: "plus"; color: Theme.white }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "newOrderWords"
                     visible: parent.parent.wide
                     anchors.verticalCenter: parent.verticalCenter

@@ -14,6 +14,8 @@ TextField {
     topPadding: 15
     bottomPadding: 15
     selectByMouse: true
+    // Names and numbers are short; a pasted page of text is cut where it is typed.
+    maximumLength: Theme.fieldLength
     background: Rectangle {
         radius: Theme.fieldRadius
         color: Theme.white

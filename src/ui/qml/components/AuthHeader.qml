@@ -34,6 +34,7 @@ Column {
             anchors.horizontalCenter: parent.horizontalCenter
         }
         Text {
+            textFormat: Text.PlainText
             id: titleText
             visible: header.title !== "kelvora"
             width: parent.width
@@ -51,6 +52,7 @@ Column {
         width: header.width
         height: subtitleText.implicitHeight
         Text {
+            textFormat: Text.PlainText
             id: subtitleText
             width: parent.width
             horizontalAlignment: Text.AlignHCenter

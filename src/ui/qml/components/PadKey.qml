@@ -17,6 +17,7 @@ Rectangle {
     border.color: Theme.line
 
     Text {
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         text: key.text
         color: key.accent ? Theme.white : Theme.ink

@@ -14,6 +14,12 @@ Rectangle {
     Text {
         id: label
         anchors.centerIn: parent
+        // In a narrow place the text shrinks a little before it is cut.
+        width: Math.min(implicitWidth, pill.width - 12)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 9
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
         text: pill.text
         color: pill.tone
         font.family: Theme.fontFamily

@@ -35,6 +35,7 @@ Rectangle {
                 color: selected ? Theme.white : "transparent"
                 border.color: selected ? Theme.line : "transparent"
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     width: parent.width - 8
                     horizontalAlignment: Text.AlignHCenter

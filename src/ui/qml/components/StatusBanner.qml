@@ -22,6 +22,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
+            textFormat: Text.PlainText
             text: banner.text
             color: banner.isError ? Theme.red : Theme.amber
             font.family: Theme.fontFamily

@@ -38,6 +38,8 @@ QtObject {
     readonly property int dialogRadius: 20
     readonly property int animationMs: 200
     readonly property int desktopBreakpoint: 900
+    // The most characters a one-line field takes.
+    readonly property int fieldLength: 120
 
     function isDesktop(width) { return width >= desktopBreakpoint }
 

@@ -15,6 +15,7 @@ TextArea {
     topPadding: 14
     bottomPadding: 14
     wrapMode: TextEdit.Wrap
+    textFormat: TextEdit.PlainText
     selectByMouse: true
     implicitHeight: Math.max(contentHeight, lines * fontMetrics.lineSpacing) + topPadding + bottomPadding
     FontMetrics { id: fontMetrics; font: area.font }

@@ -20,6 +20,7 @@ Rectangle {
 
     // Empty, or the store's message when the log could not be read.
     Text {
+        textFormat: Text.PlainText
         objectName: "emptyAudit"
         visible: audit.rows.length === 0
         anchors.centerIn: parent
@@ -69,6 +70,7 @@ Rectangle {
                         width: parent.width
                         spacing: 10
                         Text {
+                            textFormat: Text.PlainText
                             width: Math.min(implicitWidth, parent.width - time.implicitWidth - 10)
                             elide: Text.ElideRight
                             text: row.modelData.action
@@ -78,6 +80,7 @@ Rectangle {
                             font.bold: true
                         }
                         Text {
+                            textFormat: Text.PlainText
                             id: time
                             anchors.baseline: parent.children[0].baseline
                             text: row.modelData.time
@@ -87,6 +90,7 @@ Rectangle {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: row.modelData.line

@@ -38,6 +38,7 @@ BottomSheet {
         width: parent.width
         height: left.implicitHeight + 2
         Text {
+            textFormat: Text.PlainText
             id: left
             width: parent.width - right.implicitWidth - 12
             elide: Text.ElideRight
@@ -48,6 +49,7 @@ BottomSheet {
             font.bold: amountRow.bold
         }
         Text {
+            textFormat: Text.PlainText
             id: right
             anchors.right: parent.right
             text: amountRow.value
@@ -62,6 +64,7 @@ BottomSheet {
         width: parent.width
         spacing: 4
         Text {
+            textFormat: Text.PlainText
             objectName: "billNumber"
             width: parent.width
             elide: Text.ElideRight
@@ -72,6 +75,7 @@ BottomSheet {
             font.bold: true
         }
         Text {
+            textFormat: Text.PlainText
             text: detail.line
             color: Theme.muted
             font.family: Theme.fontFamily
@@ -86,6 +90,7 @@ BottomSheet {
         radius: 10
         color: Theme.paleRed
         Text {
+            textFormat: Text.PlainText
             id: voidLine
             x: 12
             width: parent.width - 24
@@ -138,6 +143,7 @@ BottomSheet {
         font.bold: true
         onClicked: voidDialog.openEmpty()
         contentItem: Text {
+            textFormat: Text.PlainText
             text: voidButton.text
             font: voidButton.font
             color: Theme.red
@@ -174,6 +180,7 @@ BottomSheet {
         onOpened: reason.forceActiveFocus()
 
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             text: "A Manager or Admin must approve. The bill number stays on record as VOID."

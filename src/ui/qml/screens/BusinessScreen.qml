@@ -147,6 +147,7 @@ Rectangle {
                     anchors.rightMargin: 12
                     anchors.verticalCenter: parent.verticalCenter
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
                         text: "Print the logo on bills"
@@ -156,6 +157,7 @@ Rectangle {
                         font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
                         text: "Turn off for faster bills and less paper"
@@ -185,6 +187,7 @@ Rectangle {
                 onTextEdited: form.branch = text
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Each device belongs to one branch. Used in the Branch comparison report."

@@ -27,6 +27,7 @@ AppDialog {
     }
 
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         wrapMode: Text.Wrap
         text: "This item is already with the kitchen. Only a manager can cancel it, with their own PIN. A CANCELLED KOT will print."

@@ -9,6 +9,7 @@ BottomSheet {
     signal discount()
 
     Text {
+        textFormat: Text.PlainText
         text: "Order"
         color: Theme.ink
         font.family: Theme.fontFamily
@@ -16,6 +17,7 @@ BottomSheet {
         font.bold: true
     }
     Text {
+        textFormat: Text.PlainText
         visible: sheet.order.lines.length === 0
         text: "No items yet"
         color: Theme.muted
@@ -36,6 +38,7 @@ BottomSheet {
                     width: parent.width - stepper.width - 10
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: modelData.codeName
@@ -45,6 +48,7 @@ BottomSheet {
                         font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.gstDetail
                         color: Theme.muted
                         font.family: Theme.fontFamily

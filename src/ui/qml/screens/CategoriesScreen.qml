@@ -34,6 +34,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "emptyCategories"
         visible: cats.empty
         anchors.centerIn: parent
@@ -62,6 +63,7 @@ Rectangle {
             width: parent.width - 32
             spacing: 12
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Hold and drag to change the order. The order screen shows them in this order. A hidden category and its items are not shown while billing."
@@ -170,6 +172,7 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 2
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: parent.width
                                     elide: Text.ElideRight
                                     text: slotItem.modelData.name
@@ -179,6 +182,7 @@ Rectangle {
                                     font.bold: true
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: parent.width
                                     elide: Text.ElideRight
                                     text: slotItem.modelData.line

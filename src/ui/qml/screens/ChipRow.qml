@@ -1,7 +1,7 @@
 import QtQuick
 import Kelvora
 
-// A sideways-scrolling row of choice chips; the selected one is filled with the accent.
+// A sideways-scrolling row of choice chips; the selected one is dark, as every selected chip.
 ListView {
     id: chips
     property int selected: -1
@@ -22,9 +22,10 @@ ListView {
         width: label.implicitWidth + 28
         height: chips.height
         radius: height / 2
-        color: isSelected ? Theme.accent : Theme.white
-        border.color: isSelected ? Theme.accent : Theme.line
+        color: isSelected ? Theme.ink : Theme.white
+        border.color: isSelected ? Theme.ink : Theme.line
         Text {
+            textFormat: Text.PlainText
             id: label
             anchors.centerIn: parent
             text: modelData

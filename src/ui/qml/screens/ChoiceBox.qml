@@ -18,6 +18,7 @@ ComboBox {
         border.width: box.activeFocus || box.popup.visible ? 1.6 : 1
     }
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: 16
         rightPadding: 40
         text: box.displayText
@@ -40,6 +41,7 @@ ComboBox {
         height: 44
         highlighted: box.highlightedIndex === index
         contentItem: Text {
+            textFormat: Text.PlainText
             leftPadding: 6
             text: modelData
             color: Theme.ink

@@ -39,6 +39,7 @@ Rectangle {
                 width: parent.width - 32
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     text: detail.phone
                     color: Theme.ink
                     font.family: Theme.fontFamily
@@ -46,6 +47,7 @@ Rectangle {
                     font.bold: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "summary"
                     text: detail.summary
                     color: Theme.muted
@@ -75,6 +77,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
                         text: row.modelData.number
@@ -85,6 +88,7 @@ Rectangle {
                         font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         text: row.modelData.time
                         color: Theme.muted
                         font.family: Theme.fontFamily
@@ -92,6 +96,7 @@ Rectangle {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: total
                     anchors.right: parent.right
                     anchors.rightMargin: 16

@@ -31,6 +31,7 @@ BottomSheet {
     onClosed: if (!saved) editor.keep()
 
     Text {
+        textFormat: Text.PlainText
         text: editor.title
         color: Theme.ink
         font.family: Theme.fontFamily
@@ -69,8 +70,8 @@ BottomSheet {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 10
                 Icon { width: 20; height: 20; name: "person"; color: Theme.muted; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: modelData.name; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
-                Text { text: modelData.phone; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: modelData.name; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true; anchors.verticalCenter: parent.verticalCenter }
+                Text { textFormat: Text.PlainText; text: modelData.phone; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13; anchors.verticalCenter: parent.verticalCenter }
             }
             MouseArea { id: pick; anchors.fill: parent; onClicked: editor.choose(index) }
         }

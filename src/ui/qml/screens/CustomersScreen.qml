@@ -35,6 +35,7 @@ Rectangle {
 
     // Empty, or the store's message when the directory could not be read.
     Text {
+        textFormat: Text.PlainText
         objectName: "emptyCustomers"
         visible: customers.rows.length === 0
         anchors.top: top.bottom
@@ -85,6 +86,7 @@ Rectangle {
                     width: 42; height: 42; radius: 21
                     color: Theme.tint
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: row.modelData.initial
                         color: Theme.accent
@@ -101,6 +103,7 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
                         text: row.modelData.title
@@ -110,6 +113,7 @@ Rectangle {
                         font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
                         text: row.modelData.line
@@ -119,6 +123,7 @@ Rectangle {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: spent
                     anchors.right: parent.right
                     anchors.rightMargin: 16

@@ -30,6 +30,7 @@ Rectangle {
         width: parent.width
         height: 30
         Text {
+            textFormat: Text.PlainText
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             text: parent.label
@@ -39,6 +40,7 @@ Rectangle {
             font.bold: parent.strong
         }
         Text {
+            textFormat: Text.PlainText
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: parent.value
@@ -85,6 +87,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 topPadding: 14
                 text: "Cash drawer"
                 color: Theme.ink
@@ -142,6 +145,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 visible: screen.day.previousCloses.length > 0
                 topPadding: 18
                 text: "Previous closes"
@@ -168,6 +172,7 @@ Rectangle {
                             width: parent.width
                             spacing: 8
                             Text {
+                                textFormat: Text.PlainText
                                 text: close.modelData.closedAt
                                 color: Theme.ink
                                 font.family: Theme.fontFamily
@@ -175,6 +180,7 @@ Rectangle {
                                 font.bold: true
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.baseline: parent.children[0].baseline
                                 width: parent.width - parent.children[0].width - parent.spacing
                                 elide: Text.ElideRight
@@ -185,6 +191,7 @@ Rectangle {
                             }
                         }
                         Text {
+                            textFormat: Text.PlainText
                             objectName: "summary"
                             width: parent.width
                             wrapMode: Text.Wrap
@@ -194,6 +201,7 @@ Rectangle {
                             font.pixelSize: 14
                         }
                         Text {
+                            textFormat: Text.PlainText
                             visible: text.length > 0
                             width: parent.width
                             wrapMode: Text.Wrap

@@ -36,6 +36,7 @@ Rectangle {
             spacing: 8
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 bottomPadding: 6
                 wrapMode: Text.Wrap
@@ -61,6 +62,7 @@ Rectangle {
                         text: apps[modelData.key]
                         onTextEdited: apps[modelData.key] = text
                         Text {
+                            textFormat: Text.PlainText
                             anchors.right: parent.right
                             anchors.rightMargin: 16
                             anchors.verticalCenter: parent.verticalCenter
@@ -74,6 +76,7 @@ Rectangle {
             }
 
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 topPadding: 18
                 text: "GST on these orders"
@@ -83,6 +86,7 @@ Rectangle {
                 font.bold: true
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Swiggy and Zomato customers pay the platform online and the platform pays you later (Home and Day close show it as \"to receive\"). Whether your bill should add GST on such orders depends on your registration. Ask your accountant, then set it here. It is on by default."
@@ -97,6 +101,7 @@ Rectangle {
                     width: fields.width
                     height: 56
                     Text {
+                        textFormat: Text.PlainText
                         anchors.left: parent.left
                         anchors.right: gst.left
                         anchors.rightMargin: 12

@@ -16,6 +16,7 @@ Button {
         spacing: 6
         Icon { width: 18; height: 18; name: "percent"; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
         Text {
+            textFormat: Text.PlainText
             text: button.text
             font: button.font
             color: Theme.accent

@@ -45,7 +45,7 @@ AppDialog {
             visible: editor.hasDiscount
             width: 96
             text: "Remove"
-            contentItem: Text { text: "Remove"; color: Theme.red; font.family: Theme.fontFamily; font.pixelSize: 15; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
+            contentItem: Text { textFormat: Text.PlainText; text: "Remove"; color: Theme.red; font.family: Theme.fontFamily; font.pixelSize: 15; horizontalAlignment: Text.AlignHCenter; verticalAlignment: Text.AlignVCenter }
             onClicked: { editor.remove(); dialog.close() }
         }
         DialogButtons {

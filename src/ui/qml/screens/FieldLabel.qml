@@ -3,6 +3,7 @@ import Kelvora
 
 // The small label over a field.
 Text {
+    textFormat: Text.PlainText
     color: Theme.muted
     font.family: Theme.fontFamily
     font.pixelSize: 13

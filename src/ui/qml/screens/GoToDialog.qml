@@ -38,6 +38,7 @@ AppDialog {
             radius: 10
             color: mouse.containsMouse || index === 0 ? Theme.tint : "transparent"
             Text {
+                textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
                 x: 12
                 text: modelData

@@ -50,6 +50,7 @@ Item {
                 strong: true
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
                 text: home.businessName
@@ -88,6 +89,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 wrapMode: Text.Wrap
                                 maximumLineCount: 2
@@ -98,6 +100,7 @@ Item {
                                 font.pixelSize: 12
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 width: parent.width
                                 elide: Text.ElideRight
                                 text: modelData.value
@@ -119,16 +122,16 @@ Item {
                     x: 16
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
-                    Text { text: "Today's sales"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
-                    Text { text: home.salesText; color: Theme.green; font.family: Theme.fontFamily; font.pixelSize: 24; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: "Today's sales"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: home.salesText; color: Theme.green; font.family: Theme.fontFamily; font.pixelSize: 24; font.bold: true }
                 }
                 Column {
                     anchors.right: parent.right
                     anchors.rightMargin: 16
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
-                    Text { anchors.right: parent.right; text: "Bills"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
-                    Text { anchors.right: parent.right; text: home.billsText; color: Theme.accent; font.family: Theme.fontFamily; font.pixelSize: 24; font.bold: true }
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; text: "Bills"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; anchors.right: parent.right; text: home.billsText; color: Theme.accent; font.family: Theme.fontFamily; font.pixelSize: 24; font.bold: true }
                 }
             }
             Card {
@@ -142,8 +145,9 @@ Item {
                     width: parent.width - 32
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
-                    Text { text: "Payments"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                    Text { textFormat: Text.PlainText; text: "Payments"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         wrapMode: Text.Wrap
                         text: home.paymentsText
@@ -177,8 +181,9 @@ Item {
                         Item {
                             width: parent.width
                             height: 24
-                            Text { text: "Running orders"; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true }
+                            Text { textFormat: Text.PlainText; text: "Running orders"; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "runningCount"
                                 anchors.right: parent.right
                                 text: home.runningCount
@@ -190,6 +195,7 @@ Item {
                         }
                         StateCountsBar { width: parent.width }
                         Text {
+                            textFormat: Text.PlainText
                             visible: home.runningOrders.length === 0
                             text: "No running orders"
                             color: Theme.muted
@@ -210,6 +216,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 2
                                     Text {
+                                        textFormat: Text.PlainText
                                         width: parent.width
                                         elide: Text.ElideRight
                                         text: modelData.label
@@ -219,6 +226,7 @@ Item {
                                         font.bold: true
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         width: parent.width
                                         elide: Text.ElideRight
                                         text: modelData.line
@@ -251,8 +259,9 @@ Item {
                         x: 16; y: 16
                         width: parent.width - 32
                         spacing: 12
-                        Text { text: "Latest bills"; height: 24; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true }
+                        Text { textFormat: Text.PlainText; text: "Latest bills"; height: 24; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true }
                         Text {
+                            textFormat: Text.PlainText
                             visible: home.latestBills.length === 0 && home.problem.length === 0
                             text: "No bills yet today"
                             color: Theme.muted
@@ -274,6 +283,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 2
                                     Text {
+                                        textFormat: Text.PlainText
                                         width: parent.width
                                         elide: Text.ElideRight
                                         text: modelData.title
@@ -283,6 +293,7 @@ Item {
                                         font.bold: true
                                     }
                                     Text {
+                                        textFormat: Text.PlainText
                                         text: modelData.time
                                         color: Theme.muted
                                         font.family: Theme.fontFamily
@@ -290,6 +301,7 @@ Item {
                                     }
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     id: amount
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter

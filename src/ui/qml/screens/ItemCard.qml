@@ -39,6 +39,7 @@ Rectangle {
             color: parent.color
         }
         Text {
+            textFormat: Text.PlainText
             visible: photo.status !== Image.Ready
             anchors.centerIn: parent
             text: card.item.letter
@@ -69,6 +70,7 @@ Rectangle {
             spacing: 6
             VegMark { veg: card.item.veg; y: 3 }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width - 18
                 text: card.item.title
                 color: Theme.ink
@@ -81,6 +83,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             text: card.item.inStock ? card.item.price : "Out of stock"
             color: card.item.inStock ? Theme.ink : Theme.red
             font.family: Theme.fontFamily
@@ -96,6 +99,7 @@ Rectangle {
                 width: halfText.implicitWidth + 14; height: 24; radius: 12
                 color: card.item.halfCount > 0 ? Theme.accent : Theme.tint
                 Text {
+                    textFormat: Text.PlainText
                     id: halfText
                     anchors.centerIn: parent
                     text: "Half " + card.item.half + (card.item.halfCount > 0 ? " × " + card.item.halfCount : "")
@@ -113,6 +117,7 @@ Rectangle {
                 color: Theme.page
                 border.color: Theme.line
                 Text {
+                    textFormat: Text.PlainText
                     id: optionsText
                     anchors.centerIn: parent
                     text: "Options"

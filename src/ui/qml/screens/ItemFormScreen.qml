@@ -119,6 +119,7 @@ Rectangle {
                         color: chosen ? Theme.accent : Theme.white
                         border.color: chosen ? Theme.accent : Theme.line
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: modelData.label
                             color: parent.chosen ? Theme.white : Theme.ink
@@ -135,6 +136,7 @@ Rectangle {
                 width: parent.width
                 height: 44
                 Text {
+                    textFormat: Text.PlainText
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Add-ons (optional)"
                     color: Theme.ink
@@ -239,8 +241,8 @@ Rectangle {
                 height: 56
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { text: "Veg"; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
-                    Text { text: form.vegSubtitle; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: "Veg"; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: form.vegSubtitle; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13 }
                 }
                 AppSwitch {
                     objectName: "veg"
@@ -255,8 +257,8 @@ Rectangle {
                 height: 56
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { text: "Available"; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
-                    Text { text: "Turn off to show \"Out of stock\""; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13 }
+                    Text { textFormat: Text.PlainText; text: "Available"; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
+                    Text { textFormat: Text.PlainText; text: "Turn off to show \"Out of stock\""; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13 }
                 }
                 AppSwitch {
                     objectName: "available"
@@ -281,6 +283,7 @@ Rectangle {
                 width: parent.width
                 text: "Delete item"
                 contentItem: Text {
+                    textFormat: Text.PlainText
                     text: "Delete item"
                     color: Theme.red
                     font.family: Theme.fontFamily
@@ -311,6 +314,7 @@ Rectangle {
         title: "Delete item?"
         width: Math.min(380, screen.width - 32)
         Text {
+            textFormat: Text.PlainText
             width: parent.width
             wrapMode: Text.Wrap
             text: form.deleteText

@@ -13,6 +13,7 @@ BottomSheet {
     onOpened: newButton.forceActiveFocus()
 
     Text {
+        textFormat: Text.PlainText
         objectName: "kindSheetTitle"
         text: view.title
         color: Theme.ink
@@ -21,6 +22,7 @@ BottomSheet {
         font.bold: true
     }
     Text {
+        textFormat: Text.PlainText
         visible: view.rows.length === 0
         text: "No running orders"
         color: Theme.muted
@@ -46,10 +48,11 @@ BottomSheet {
             Column {
                 x: 14
                 anchors.verticalCenter: parent.verticalCenter
-                Text { text: modelData.label; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15 }
-                Text { text: modelData.stateLabel; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
+                Text { textFormat: Text.PlainText; text: modelData.label; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15 }
+                Text { textFormat: Text.PlainText; text: modelData.stateLabel; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 12 }
             }
             Text {
+                textFormat: Text.PlainText
                 anchors.right: parent.right; anchors.rightMargin: 14
                 anchors.verticalCenter: parent.verticalCenter
                 text: modelData.total

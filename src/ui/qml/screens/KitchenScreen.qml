@@ -15,9 +15,10 @@ Item {
             x: 24; y: 20
             width: parent.width - 48
             spacing: 12
-            Text { text: "Kitchen"; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true; font.letterSpacing: -0.3 }
-            Text { text: "Running orders"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 14 }
+            Text { textFormat: Text.PlainText; text: "Kitchen"; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 22; font.bold: true; font.letterSpacing: -0.3 }
+            Text { textFormat: Text.PlainText; text: "Running orders"; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 14 }
             Text {
+                textFormat: Text.PlainText
                 visible: kitchen.tickets.length === 0
                 text: "No running orders"
                 color: Theme.muted
@@ -42,8 +43,9 @@ Item {
                             Item {
                                 width: parent.width
                                 height: head.implicitHeight
-                                Text { id: head; text: modelData.header; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true }
+                                Text { textFormat: Text.PlainText; id: head; text: modelData.header; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 16; font.bold: true }
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.right: parent.right
                                     text: modelData.waited
                                     font.family: Theme.fontFamily
@@ -57,6 +59,7 @@ Item {
                             Repeater {
                                 model: modelData.lines
                                 delegate: Text {
+                                    textFormat: Text.PlainText
                                     required property string modelData
                                     width: ticket.width
                                     wrapMode: Text.Wrap
@@ -75,6 +78,7 @@ Item {
                                 onClicked: kitchen.markReady(modelData.place)
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 visible: modelData.ready
                                 text: "Ready · waiting to be served"
                                 color: Theme.green

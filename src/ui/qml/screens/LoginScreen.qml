@@ -52,6 +52,7 @@ FocusScope {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "wrongPin"
                 // Always laid out (a column skips an empty text's zero width): the pad stays put.
                 width: parent.width

@@ -41,6 +41,7 @@ Rectangle {
     }
 
     Text {
+        textFormat: Text.PlainText
         objectName: "emptyMenu"
         visible: menu.empty
         anchors.centerIn: parent
@@ -74,6 +75,7 @@ Rectangle {
                     width: list.width
                     spacing: 8
                     Text {
+                        textFormat: Text.PlainText
                         topPadding: 10
                         text: section.modelData.title
                         color: Theme.muted
@@ -109,6 +111,7 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 2
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: parent.width
                                     elide: Text.ElideRight
                                     text: row.modelData.title
@@ -118,6 +121,7 @@ Rectangle {
                                     font.bold: true
                                 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     width: parent.width
                                     elide: Text.ElideRight
                                     text: row.modelData.line
@@ -147,6 +151,7 @@ Rectangle {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 topPadding: 8
                 width: list.width
                 wrapMode: Text.Wrap

@@ -23,6 +23,7 @@ Item {
             spacing: 10
 
             Text {
+                textFormat: Text.PlainText
                 text: screen.title
                 color: Theme.ink
                 font.family: Theme.fontFamily
@@ -42,6 +43,7 @@ Item {
                     width: 48; height: 48; radius: 24
                     color: Theme.tint
                     Text {
+                        textFormat: Text.PlainText
                         anchors.centerIn: parent
                         text: more.staffInitial
                         color: Theme.accent
@@ -58,6 +60,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 2
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "staffName"
                         width: parent.width
                         elide: Text.ElideRight
@@ -68,6 +71,7 @@ Item {
                         font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "roleLabel"
                         width: parent.width
                         elide: Text.ElideRight
@@ -115,6 +119,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         objectName: "title"
                         x: 18
                         y: entry.modelData.kind === "choice" && column.width < 420 ? 14 : (58 - height) / 2
@@ -160,6 +165,7 @@ Item {
             }
 
             Text {
+                textFormat: Text.PlainText
                 objectName: "version"
                 width: parent.width
                 topPadding: 14

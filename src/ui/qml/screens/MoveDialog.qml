@@ -31,6 +31,7 @@ AppDialog {
                 color: modelData.running ? Theme.tint : Theme.white
                 border.color: modelData.running ? Theme.peach : Theme.line
                 Text {
+                    textFormat: Text.PlainText
                     id: label
                     anchors.centerIn: parent
                     text: modelData.text

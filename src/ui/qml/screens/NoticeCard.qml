@@ -31,6 +31,7 @@ Card {
         color: notice.tone
     }
     Text {
+        textFormat: Text.PlainText
         id: body
         anchors.left: icon.right
         anchors.leftMargin: 12

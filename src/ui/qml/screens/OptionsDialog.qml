@@ -40,6 +40,7 @@ AppDialog {
             contentItem: Item {
                 implicitHeight: 28
                 Text {
+                    textFormat: Text.PlainText
                     x: 36
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.name
@@ -48,6 +49,7 @@ AppDialog {
                     font.pixelSize: 15
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData.price

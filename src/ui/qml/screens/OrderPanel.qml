@@ -19,6 +19,7 @@ Rectangle {
         width: parent.width - 40
         height: title.implicitHeight
         Text {
+            textFormat: Text.PlainText
             id: title
             text: panel.order.title
             color: Theme.ink
@@ -27,6 +28,7 @@ Rectangle {
             font.bold: true
         }
         Text {
+            textFormat: Text.PlainText
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: panel.order.itemCountText
@@ -75,6 +77,7 @@ Rectangle {
                 width: parent.width - stepper.width - 10
                 spacing: 2
                 Text {
+                    textFormat: Text.PlainText
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: item.name
@@ -84,6 +87,7 @@ Rectangle {
                     font.bold: true
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: item.detail
                     color: Theme.muted
                     font.family: Theme.fontFamily
@@ -100,6 +104,7 @@ Rectangle {
             }
         }
         Text {
+            textFormat: Text.PlainText
             visible: lines.count === 0
             anchors.centerIn: parent
             text: "Tap a dish to add it"
@@ -138,6 +143,7 @@ Rectangle {
             onPay: (mode) => panel.pay(mode)
         }
         Text {
+            textFormat: Text.PlainText
             visible: !panel.order.canPay
             text: "Payment is taken at the counter."
             color: Theme.muted

@@ -163,6 +163,7 @@ Rectangle {
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
                 text: order.title
@@ -173,6 +174,7 @@ Rectangle {
                 font.letterSpacing: -0.3
             }
             Text {
+                textFormat: Text.PlainText
                 visible: !screen.desktop && order.hasItems
                 text: order.stateLabel
                 color: Theme.stateColor(order.orderState)
@@ -283,6 +285,7 @@ Rectangle {
                     color: chosen ? Theme.ink : Theme.white
                     border.color: chosen ? Theme.ink : Theme.line
                     Text {
+                        textFormat: Text.PlainText
                         id: chipText
                         anchors.centerIn: parent
                         text: modelData
@@ -371,6 +374,7 @@ Rectangle {
                     width: parent.width
                     height: 28
                     Text {
+                        textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: order.summaryText
                         color: Theme.ink
@@ -379,6 +383,7 @@ Rectangle {
                         font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         text: order.totalText + " ›"

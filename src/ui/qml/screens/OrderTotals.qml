@@ -13,6 +13,7 @@ Column {
             width: totals.width
             height: value.implicitHeight
             Text {
+                textFormat: Text.PlainText
                 text: modelData.label
                 color: modelData.strong ? Theme.ink : Theme.muted
                 font.family: Theme.fontFamily
@@ -21,6 +22,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                textFormat: Text.PlainText
                 id: value
                 anchors.right: parent.right
                 text: modelData.value

@@ -24,6 +24,7 @@ Rectangle {
             MouseArea { id: back; anchors.fill: parent; onClicked: screen.closed() }
         }
         Text {
+            textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
             text: "Orders board"
             color: Theme.ink
@@ -52,6 +53,7 @@ Rectangle {
                     width: sections.width
                     spacing: 8
                     Text {
+                        textFormat: Text.PlainText
                         text: modelData.title
                         color: Theme.stateColor(modelData.state)
                         font.family: Theme.fontFamily
@@ -59,6 +61,7 @@ Rectangle {
                         font.bold: true
                     }
                     Text {
+                        textFormat: Text.PlainText
                         visible: modelData.cards.length === 0
                         text: "None"
                         color: Theme.muted
@@ -75,8 +78,8 @@ Rectangle {
                             Column {
                                 x: 16
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text { text: modelData.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
-                                Text { text: modelData.subtitle; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13 }
+                                Text { textFormat: Text.PlainText; text: modelData.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 15; font.bold: true }
+                                Text { textFormat: Text.PlainText; text: modelData.subtitle; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13 }
                             }
                             AccentButton {
                                 visible: modelData.action.length > 0

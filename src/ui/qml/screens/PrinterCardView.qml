@@ -20,6 +20,7 @@ Card {
             width: parent.width
             spacing: 2
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 elide: Text.ElideRight
                 text: view.card.title
@@ -29,6 +30,7 @@ Card {
                 font.bold: true
             }
             Text {
+                textFormat: Text.PlainText
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: view.card.subtitle
@@ -104,6 +106,7 @@ Card {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: view.card.prefix + "_usbEmpty"
                 visible: text.length > 0
                 width: parent.width
@@ -140,6 +143,7 @@ Card {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: view.card.prefix + "_btEmpty"
                 visible: text.length > 0
                 width: parent.width
@@ -172,6 +176,7 @@ Card {
                 onClicked: view.card.testPrint()
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: view.card.prefix + "_status"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 130 - parent.spacing

@@ -32,6 +32,7 @@ Rectangle {
             PrinterCardView { width: parent.width; card: printerModel.bill; printers: printerModel }
             PrinterCardView { width: parent.width; card: printerModel.kot; printers: printerModel }
             Text {
+                textFormat: Text.PlainText
                 objectName: "printerNote"
                 width: parent.width
                 leftPadding: 4

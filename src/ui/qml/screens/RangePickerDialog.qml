@@ -21,6 +21,7 @@ AppDialog {
             onClicked: dialog.picker.previousMonth()
         }
         Text {
+            textFormat: Text.PlainText
             anchors.centerIn: parent
             text: dialog.picker ? dialog.picker.monthTitle : ""
             color: Theme.ink
@@ -46,6 +47,7 @@ AppDialog {
         Repeater {
             model: dialog.picker ? dialog.picker.weekdays : []
             delegate: Text {
+                textFormat: Text.PlainText
                 required property string modelData
                 width: month.cell
                 height: 28
@@ -80,6 +82,7 @@ AppDialog {
                     color: Theme.accent
                 }
                 Text {
+                    textFormat: Text.PlainText
                     anchors.centerIn: parent
                     text: modelData.day
                     color: modelData.edge ? Theme.white : modelData.selectable ? Theme.ink : Theme.line
@@ -96,6 +99,7 @@ AppDialog {
         }
     }
     Text {
+        textFormat: Text.PlainText
         objectName: "rangeText"
         width: parent.width
         horizontalAlignment: Text.AlignHCenter

@@ -16,6 +16,7 @@ BottomSheet {
         Icon { anchors.centerIn: parent; width: 30; height: 30; name: "check"; color: Theme.white }
     }
     Text {
+        textFormat: Text.PlainText
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: receipt.paidText
@@ -25,6 +26,7 @@ BottomSheet {
         font.bold: true
     }
     Text {
+        textFormat: Text.PlainText
         visible: receipt.orderId.length > 0
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
@@ -76,6 +78,7 @@ BottomSheet {
                         color: Theme.paperRule
                     }
                     Text {
+                        textFormat: Text.PlainText
                         id: line
                         visible: modelData.kind !== "divider"
                         width: parent.width - (amount.visible ? amount.implicitWidth + 8 : 0)
@@ -90,6 +93,7 @@ BottomSheet {
                         font.bold: modelData.kind === "title" || modelData.kind === "total"
                     }
                     Text {
+                        textFormat: Text.PlainText
                         id: amount
                         visible: modelData.kind === "amount" || modelData.kind === "total"
                         anchors.right: parent.right

@@ -36,6 +36,7 @@ Card {
             Repeater {
                 model: line.cells
                 delegate: Text {
+                    textFormat: Text.PlainText
                     required property string modelData
                     required property int index
                     width: table.columnWidth(index)

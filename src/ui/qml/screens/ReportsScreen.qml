@@ -44,6 +44,7 @@ Item {
             spacing: 14
 
             Text {
+                textFormat: Text.PlainText
                 text: "Reports"
                 color: Theme.ink
                 font.family: Theme.fontFamily
@@ -67,6 +68,7 @@ Item {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "periodText"
                 text: reports.periodText
                 color: Theme.muted
@@ -98,12 +100,14 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 4
                             Text {
+                                textFormat: Text.PlainText
                                 text: modelData.caption
                                 color: Theme.muted
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 12
                             }
                             Text {
+                                textFormat: Text.PlainText
                                 objectName: "value"
                                 width: parent.width
                                 height: screen.desktop ? 30 : 24
@@ -131,6 +135,7 @@ Item {
                 onChosen: (index) => reports.chooseKind(index)
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "emptyText"
                 visible: reports.tableProblem.length === 0
                          && (reports.showBillList ? !reports.hasBills : reports.tableRows.length === 0)
@@ -141,6 +146,7 @@ Item {
                 font.pixelSize: 14
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "tableProblem"
                 visible: text.length > 0
                 width: parent.width
@@ -185,6 +191,7 @@ Item {
                     Row {
                         spacing: 8
                         Text {
+                            textFormat: Text.PlainText
                             text: bill.number
                             font.strikeout: bill.voided
                             color: bill.voided ? Theme.muted : Theme.ink
@@ -200,6 +207,7 @@ Item {
                             radius: 4
                             color: Theme.paleRed
                             Text {
+                                textFormat: Text.PlainText
                                 id: voidTag
                                 anchors.centerIn: parent
                                 text: "VOID"
@@ -211,6 +219,7 @@ Item {
                         }
                     }
                     Text {
+                        textFormat: Text.PlainText
                         width: parent.width
                         elide: Text.ElideRight
                         text: bill.line
@@ -220,6 +229,7 @@ Item {
                     }
                 }
                 Text {
+                    textFormat: Text.PlainText
                     id: amount
                     anchors.right: parent.right
                     anchors.rightMargin: 16

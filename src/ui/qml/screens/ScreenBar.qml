@@ -21,6 +21,7 @@ Item {
         MouseArea { id: backArea; anchors.fill: parent; onClicked: bar.back() }
     }
     Text {
+        textFormat: Text.PlainText
         anchors.left: backButton.right
         anchors.leftMargin: 8
         anchors.right: actionRow.left

@@ -40,7 +40,6 @@ FocusScope {
                 objectName: "name"
                 width: parent.width
                 focus: true
-                maximumLength: 60
                 onAccepted: pinField.forceActiveFocus()
             }
             FieldLabel { objectName: "pinLabel"; text: "PIN (4 to 6 digits)" }

@@ -55,6 +55,7 @@ Rectangle {
                         width: 42; height: 42; radius: 21
                         color: Theme.tint
                         Text {
+                            textFormat: Text.PlainText
                             anchors.centerIn: parent
                             text: card.modelData.initial
                             color: Theme.accent
@@ -71,6 +72,7 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             elide: Text.ElideRight
                             text: card.modelData.name
@@ -80,6 +82,7 @@ Rectangle {
                             font.bold: true
                         }
                         Text {
+                            textFormat: Text.PlainText
                             width: parent.width
                             elide: Text.ElideRight
                             text: card.modelData.line
@@ -115,6 +118,7 @@ Rectangle {
                 }
             }
             Text {
+                textFormat: Text.PlainText
                 objectName: "roleHelp"
                 topPadding: 6
                 width: parent.width

@@ -21,6 +21,7 @@ Item {
             }
         }
         Text {
+            textFormat: Text.PlainText
             height: 28
             verticalAlignment: Text.AlignVCenter
             text: "Orders board ›"

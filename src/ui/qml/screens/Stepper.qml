@@ -18,6 +18,7 @@ Row {
         MouseArea { id: minusArea; anchors.fill: parent; onClicked: stepper.minus() }
     }
     Text {
+        textFormat: Text.PlainText
         visible: stepper.qty > 0
         width: 26
         height: 36

@@ -5,6 +5,7 @@ import Kelvora
 Item {
     property string title
     Text {
+        textFormat: Text.PlainText
         x: 24; y: 24
         text: parent.title
         color: Theme.ink

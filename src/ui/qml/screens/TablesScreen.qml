@@ -29,6 +29,7 @@ FocusScope {
             Row {
                 spacing: 12
                 Text {
+                    textFormat: Text.PlainText
                     text: "Tables"
                     color: Theme.ink
                     font.family: Theme.fontFamily
@@ -51,7 +52,7 @@ FocusScope {
                         required property var modelData
                         spacing: 6
                         Rectangle { width: 12; height: 12; radius: 3; color: modelData.tone; anchors.verticalCenter: parent.verticalCenter }
-                        Text { text: modelData.label; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13 }
+                        Text { textFormat: Text.PlainText; text: modelData.label; color: Theme.muted; font.family: Theme.fontFamily; font.pixelSize: 13 }
                     }
                 }
             }
@@ -72,22 +73,30 @@ FocusScope {
                         required property var modelData
                         objectName: "table_" + modelData.n
                         width: grid.tileWidth
-                        height: width / (screen.desktop ? 1.5 : 1.05)
+                        // Tall enough for the title, two lines and the pill on the narrowest tile.
+                        height: Math.max(width / (screen.desktop ? 1.5 : 1.05), 112)
                         color: modelData.running ? Theme.runningTile : Theme.white
                         Column {
-                            x: 14; y: 12
-                            width: parent.width - 28
+                            x: screen.desktop ? 14 : 8; y: 12
+                            width: parent.width - 2 * x
                             spacing: 4
-                            Text { text: modelData.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 24; font.bold: true }
+                            Text { textFormat: Text.PlainText; text: modelData.title; color: Theme.ink; font.family: Theme.fontFamily; font.pixelSize: 24; font.bold: true }
+                            // On a narrow tile the total goes to a second line rather than being cut.
                             Text {
+                                objectName: "tableLine_" + modelData.n
                                 width: parent.width
+                                wrapMode: Text.Wrap
+                                maximumLineCount: 2
                                 elide: Text.ElideRight
+                                textFormat: Text.PlainText
                                 text: modelData.line
                                 color: modelData.running ? Theme.ink : Theme.muted
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 13
                             }
                             Pill {
+                                objectName: "tablePill_" + modelData.n
+                                width: Math.min(implicitWidth, parent.width)
                                 visible: modelData.running
                                 text: modelData.pill || ""
                                 tone: Theme.stateColor(modelData.pillState || "")
@@ -121,6 +130,7 @@ FocusScope {
                             spacing: 10
                             Icon { width: 24; height: 24; name: modelData.icon; color: Theme.accent }
                             Text {
+                                textFormat: Text.PlainText
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: modelData.label
                                 color: Theme.ink

@@ -13,6 +13,7 @@ Button {
     font.pixelSize: 14
     font.bold: true
     contentItem: Text {
+        textFormat: Text.PlainText
         text: button.text
         font: button.font
         color: button.tone
