@@ -209,6 +209,118 @@ private slots:
                  toast->property("color").value<QColor>().name());
     }
 
+    // A manager's service from the keyboard alone, from the PIN to a stored bill's detail.
+    void theWholeCounterRoadByKeyboard() {
+        AppWindow w([](AppState& s) {
+            s.addStaff("Priya", Role::Manager, "2222");
+            MenuItem b = *s.menuItem(3);
+            b.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
+            s.saveItem(b, false);
+        });
+        QVERIFY(w.ready());
+        QTRY_VERIFY(w.find("key_1"));
+        w.keys("2222");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(w.state.current());
+        QTRY_VERIFY(w.find("table_4"));
+
+        w.openTable(4);
+        QTRY_VERIFY(w.find("orderScreen"));
+        w.keys("burger");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(w.find("addon0"));
+        QTest::qWait(250);
+        w.key(Qt::Key_Tab); // the first add-on
+        w.key(Qt::Key_Space);
+        w.key(Qt::Key_Return);
+        QTRY_COMPARE(w.state.cartOf(4).value(burger + 10), 1);
+        w.keys("tea");
+        w.key(Qt::Key_Return);
+        w.key(Qt::Key_F9);
+        QTRY_VERIFY(w.find("phoneField"));
+        QTest::qWait(250);
+        w.keys("9876500001");
+        w.key(Qt::Key_Tab);
+        w.keys("Meera");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(!w.find("phoneField"));
+        w.key(Qt::Key_F10);
+        QTRY_VERIFY(w.find("discountField"));
+        QTest::qWait(250);
+        w.keys("10");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(!w.find("discountField"));
+        QVERIFY(w.state.orderAt(4) && w.state.orderAt(4)->discount.has_value());
+        w.key(Qt::Key_F8); // the kitchen's ticket; the screen closes
+        QTRY_VERIFY(!w.find("orderScreen"));
+
+        w.openTable(4);
+        QTRY_VERIFY(w.find("orderScreen"));
+        w.key(Qt::Key_F2);
+        QTRY_VERIFY(w.find("nextOrder"));
+        QTest::qWait(250);
+        w.key(Qt::Key_Return); // next order: receipt and screen close
+        QTRY_VERIFY(!w.find("orderScreen"));
+        QCOMPARE(w.bills(), 1);
+
+        w.keys("t");
+        QTRY_VERIFY(w.find("newKindOrder"));
+        QTest::qWait(250);
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(w.find("orderScreen"));
+        w.keys("tea");
+        w.key(Qt::Key_Return);
+        w.key(Qt::Key_F3);
+        QTRY_VERIFY(w.find("nextOrder"));
+        QTest::qWait(250);
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(!w.find("orderScreen"));
+        QCOMPARE(w.bills(), 2);
+
+        w.keys("d");
+        QTRY_VERIFY(w.find("newKindOrder"));
+        QTest::qWait(250);
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(w.find("orderScreen"));
+        w.keys("tea");
+        w.key(Qt::Key_Return);
+        w.key(Qt::Key_F2); // a delivery needs its customer first
+        QTRY_VERIFY(w.find("phoneField"));
+        QTest::qWait(250);
+        w.keys("9876500002");
+        w.key(Qt::Key_Tab);
+        w.keys("Arjun");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(!w.find("phoneField"));
+        w.key(Qt::Key_F2);
+        QTRY_VERIFY(w.find("nextOrder"));
+        QTest::qWait(250);
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(!w.find("orderScreen"));
+        QCOMPARE(w.bills(), 3);
+
+        // Reports: Tab to the kinds, Right to the bill list, Tab to a bill, Enter opens it.
+        w.key(Qt::Key_3, Qt::AltModifier);
+        QTRY_VERIFY(w.find("kindChips"));
+        QStringList stops;
+        for (int i = 0; i < 20 && !w.focus().startsWith("kind_"); ++i) {
+            w.key(Qt::Key_Tab);
+            stops << w.focus();
+        }
+        QVERIFY2(w.focus().startsWith("kind_"), qPrintable(stops.join(',')));
+        for (int i = 0; i < 7; ++i)
+            w.key(Qt::Key_Right);
+        QTRY_VERIFY(!w.named("bill_").isEmpty());
+        w.key(Qt::Key_Tab);
+        QVERIFY2(w.focus().startsWith("bill_"), qPrintable(w.focus()));
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(w.find("billNumber"));
+        w.shot("road-bill-detail");
+        w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w.find("billNumber"));
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
     // The PIN pad takes the keyboard's digits, Backspace and Enter, and does not move when
     // the PIN is wrong.
     void pinPadFromTheKeyboard() {

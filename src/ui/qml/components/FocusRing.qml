@@ -5,7 +5,9 @@ import Kelvora
 // focus reached by the keyboard; plain items whenever they have the keys.
 Rectangle {
     property Item target: parent
-    readonly property bool shown: target && (target.visualFocus !== undefined ? target.visualFocus : target.activeFocus)
+    // A further condition, for one ring among several items sharing a target.
+    property bool also: true
+    readonly property bool shown: also && target && (target.visualFocus !== undefined ? target.visualFocus : target.activeFocus)
     objectName: shown ? "focusRing" : ""
     anchors.fill: parent
     anchors.margins: -3

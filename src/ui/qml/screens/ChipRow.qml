@@ -12,6 +12,10 @@ ListView {
     spacing: 8
     clip: true
     boundsBehavior: Flickable.StopAtBounds
+    // One stop of the Tab road: Left and Right choose the chip beside the selected one.
+    activeFocusOnTab: true
+    Keys.onLeftPressed: if (selected > 0) chosen(selected - 1)
+    Keys.onRightPressed: if (selected < count - 1) chosen(selected + 1)
     // The chosen chip is brought into sight, also when chosen from elsewhere.
     onSelectedChanged: if (selected >= 0) positionViewAtIndex(selected, ListView.Contain)
     delegate: Rectangle {
@@ -35,5 +39,6 @@ ListView {
             font.bold: isSelected
         }
         MouseArea { anchors.fill: parent; onClicked: chips.chosen(index) }
+        FocusRing { target: chips; also: isSelected }
     }
 }

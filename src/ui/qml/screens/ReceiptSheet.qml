@@ -107,7 +107,10 @@ BottomSheet {
             }
         }
     }
+    // Enter takes the next order.
+    onOpened: nextOrder.forceActiveFocus()
     AccentButton {
+        id: nextOrder
         objectName: "nextOrder"
         width: parent.width
         text: "Next Order"

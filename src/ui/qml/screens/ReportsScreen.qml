@@ -176,11 +176,16 @@ Item {
             objectName: "bill_" + billId
             width: list.width
             height: 66
+            // Tab reaches every bill; Enter opens it.
+            activeFocusOnTab: true
+            Keys.onReturnPressed: Navigator.openBill(bill.billId)
+            Keys.onEnterPressed: Navigator.openBill(bill.billId)
             Card {
                 x: 24
                 width: parent.width - 48
                 height: parent.height
                 MouseArea { anchors.fill: parent; onClicked: Navigator.openBill(bill.billId) }
+                FocusRing { target: bill }
                 Column {
                     anchors.left: parent.left
                     anchors.leftMargin: 16
