@@ -15,6 +15,16 @@ Rectangle {
     radius: 12
     color: Theme.page
     border.color: Theme.line
+    // One stop of the Tab road: Left and Right take the choice beside the current one.
+    activeFocusOnTab: true
+    function step(by) {
+        for (let i = currentIndex + by; i >= 0 && i < model.length; i += by)
+            if (disabled.indexOf(i) < 0)
+                return chosen(i)
+    }
+    Keys.onLeftPressed: step(-1)
+    Keys.onRightPressed: step(1)
+    FocusRing {}
 
     Row {
         x: 3; y: 3

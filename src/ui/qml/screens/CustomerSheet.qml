@@ -86,11 +86,13 @@ BottomSheet {
         onAccepted: sheet.save()
     }
     CheckBox {
+        id: regularBox
         text: "Save as regular customer"
         checked: editor.regular
         font.family: Theme.fontFamily
         font.pixelSize: 15
         onToggled: editor.regular = checked
+        FocusRing { target: regularBox }
     }
     AccentButton {
         objectName: "saveCustomer"

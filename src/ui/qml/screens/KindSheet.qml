@@ -10,7 +10,7 @@ BottomSheet {
 
     KindSheetView { id: view; state: AppState }
 
-    onOpened: newButton.forceActiveFocus()
+    onOpened: newButton.forceActiveFocus(Qt.TabFocusReason) // with its ring
 
     Text {
         textFormat: Text.PlainText

@@ -28,6 +28,7 @@ AppDialog {
     Repeater {
         model: options.addons
         delegate: CheckBox {
+            id: box
             required property var modelData
             required property int index
             objectName: "addon" + index
@@ -39,6 +40,7 @@ AppDialog {
             onToggled: options.toggle(index)
             contentItem: Item {
                 implicitHeight: 28
+                FocusRing { target: box }
                 Text {
                     textFormat: Text.PlainText
                     x: 36

@@ -108,7 +108,7 @@ BottomSheet {
         }
     }
     // Enter takes the next order.
-    onOpened: nextOrder.forceActiveFocus()
+    onOpened: nextOrder.forceActiveFocus(Qt.TabFocusReason) // with its ring
     AccentButton {
         id: nextOrder
         objectName: "nextOrder"
