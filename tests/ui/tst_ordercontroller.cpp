@@ -2,6 +2,7 @@
 #include "support/teststore.h"
 #include "ui/controllers/ordercontroller.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -29,28 +30,36 @@ private slots:
         QTest::addColumn<QString>("pin");
         QTest::addColumn<qint64>("place");
         QTest::addColumn<int>("key");
-        QTest::addColumn<QString>("action");
-        QTest::newRow("cashier F2") << "1111" << 4LL << int(Qt::Key_F2) << "pay:Cash";
-        QTest::newRow("waiter F2") << "4444" << 4LL << int(Qt::Key_F2) << "";
-        QTest::newRow("swiggy F2") << "1111" << 3001LL << int(Qt::Key_F2) << "pay:Online (Swiggy)";
-        QTest::newRow("swiggy F3") << "1111" << 3001LL << int(Qt::Key_F3) << "";
-        QTest::newRow("table F6") << "1111" << 4LL << int(Qt::Key_F6) << "move";
-        QTest::newRow("takeaway F6") << "1111" << 1001LL << int(Qt::Key_F6) << "";
-        QTest::newRow("waiter F10") << "4444" << 4LL << int(Qt::Key_F10) << "";
-        QTest::newRow("admin F10") << "1111" << 4LL << int(Qt::Key_F10) << "discount";
-        QTest::newRow("F8") << "4444" << 4LL << int(Qt::Key_F8) << "hold";
+        QTest::addColumn<OrderKey>("action");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("cashier F2") << "1111" << 4LL << int(Qt::Key_F2) << OrderKey::Pay << "Cash";
+        QTest::newRow("waiter F2") << "4444" << 4LL << int(Qt::Key_F2) << OrderKey::None << "";
+        QTest::newRow("swiggy F2")
+            << "1111" << 3001LL << int(Qt::Key_F2) << OrderKey::Pay << "Online (Swiggy)";
+        QTest::newRow("swiggy F3") << "1111" << 3001LL << int(Qt::Key_F3) << OrderKey::None << "";
+        QTest::newRow("table F6") << "1111" << 4LL << int(Qt::Key_F6) << OrderKey::Move << "";
+        QTest::newRow("takeaway F6") << "1111" << 1001LL << int(Qt::Key_F6) << OrderKey::None << "";
+        QTest::newRow("waiter F10") << "4444" << 4LL << int(Qt::Key_F10) << OrderKey::None << "";
+        QTest::newRow("admin F10") << "1111" << 4LL << int(Qt::Key_F10) << OrderKey::Discount << "";
+        QTest::newRow("F8") << "4444" << 4LL << int(Qt::Key_F8) << OrderKey::Hold << "";
     }
     void keysFollowRoleAndOrder() {
         QFETCH(QString, pin);
         QFETCH(qint64, place);
         QFETCH(int, key);
-        QFETCH(QString, action);
+        QFETCH(OrderKey, action);
+        QFETCH(QString, mode);
         Counter c(place);
         c.state.login(pin);
-        QCOMPARE(c.order.shortcut(key, 0), QString()); // nothing in the order yet, except help
+        QVERIFY(c.order.keyAction(key, 0) == OrderKeyAction{}); // nothing in the order yet
         c.order.add(tea);
-        QCOMPARE(c.order.shortcut(key, 0), action);
-        QCOMPARE(c.order.shortcut(Qt::Key_F, Qt::ControlModifier), "search");
+        QVERIFY(c.order.keyAction(key, 0) == (OrderKeyAction{action, mode}));
+        QVERIFY(c.order.keyAction(Qt::Key_F, Qt::ControlModifier).key == OrderKey::Search);
+        QSignalSpy pays(&c.order, &OrderController::payRequested);
+        QCOMPARE(c.order.keyPressed(key, 0), action != OrderKey::None);
+        QCOMPARE(pays.count(), action == OrderKey::Pay ? 1 : 0);
+        if (action == OrderKey::Pay)
+            QCOMPARE(pays[0][0].toString(), mode);
     }
 
     void minusBeyondWhatWasSentAsksForTheManager() {
@@ -77,24 +86,31 @@ private slots:
         QVERIFY(c.order.moveHighlight(-1));
         QCOMPARE(c.order.highlighted(), 1);
         QVERIFY(c.order.items()[1].toMap()["highlighted"].toBool());
-        QCOMPARE(c.order.enterSearch(), "added");
+        QSignalSpy messages(&c.order, &OrderController::message);
+        QSignalSpy options(&c.order, &OrderController::optionsRequested);
+        QVERIFY(c.order.enterSearch());
         QCOMPARE(c.order.search(), "");
         QCOMPARE(c.state.cartOf(4).value(4000), 1); // Chicken Roll
         c.order.setSearch("zzz");
         QVERIFY(!c.order.moveHighlight(1));
-        QCOMPARE(c.order.enterSearch(), "");
+        QVERIFY(!c.order.enterSearch());
+        QCOMPARE(messages.count() + options.count(), 0);
 
         MenuItem tea = *c.state.menuItem(1);
         tea.inStock = false;
         c.state.saveItem(tea, false);
         c.order.setSearch("masala t");
-        QCOMPARE(c.order.enterSearch(), "toast:Masala Tea is out of stock");
+        QVERIFY(!c.order.enterSearch());
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages[0][0].toString(), "Masala Tea is out of stock");
         QCOMPARE(c.order.search(), "masala t");
         MenuItem burger = *c.state.menuItem(3);
         burger.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
         c.state.saveItem(burger, false);
         c.order.setSearch("burger");
-        QCOMPARE(c.order.enterSearch(), "options:3");
+        QVERIFY(!c.order.enterSearch());
+        QCOMPARE(options.count(), 1);
+        QCOMPARE(options[0][0].toLongLong(), 3);
         QCOMPARE(c.order.search(), "");
     }
 

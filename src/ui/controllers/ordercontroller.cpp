@@ -259,55 +259,96 @@ bool OrderController::moveHighlight(int step) {
     return true;
 }
 
-QString OrderController::enterSearch() {
+bool OrderController::enterSearch() {
     if (!m_state)
-        return {};
+        return false;
     const std::vector<MenuItem> results = m_state->searchItems(m_search);
     if (results.empty())
-        return {};
+        return false;
     const MenuItem item = results[static_cast<std::size_t>(
         std::clamp(m_highlighted, 0, static_cast<int>(results.size()) - 1))];
-    if (!item.inStock)
-        return QStringLiteral("toast:%1 is out of stock").arg(item.name);
+    if (!item.inStock) {
+        emit message(QStringLiteral("%1 is out of stock").arg(shownText(item.name)), 2);
+        return false;
+    }
     setSearch(QString());
-    if (!item.addons.empty())
-        return QStringLiteral("options:%1").arg(item.id);
+    if (!item.addons.empty()) {
+        emit optionsRequested(item.id);
+        return false;
+    }
     add(cartKey(item.id, 0, false));
-    return QStringLiteral("added");
+    return true;
 }
 
-QString OrderController::shortcut(int key, int modifiers) const {
+OrderKeyAction OrderController::keyAction(int key, int modifiers) const {
     const bool platformOrder = !platform().isEmpty();
     // While orders cannot be taken here, only the keys that change nothing act.
     if (!canTransact() && key != Qt::Key_F1 && key != Qt::Key_Slash && key != Qt::Key_F &&
         key != Qt::Key_Escape)
         return {};
+    const bool payable = hasItems() && canPay();
+    const auto only = [](OrderKey k) { return OrderKeyAction{k, QString()}; };
     switch (key) {
     case Qt::Key_F1:
-        return QStringLiteral("help");
+        return only(OrderKey::Help);
     case Qt::Key_F2:
-        return hasItems() && canPay() ? QStringLiteral("pay:") +
-                                            (platformOrder ? onlineMode() : QStringLiteral("Cash"))
-                                      : QString();
+        if (!payable)
+            return {};
+        return {OrderKey::Pay, platformOrder ? onlineMode() : QStringLiteral("Cash")};
     case Qt::Key_F3:
-        return hasItems() && canPay() && !platformOrder ? QStringLiteral("pay:UPI") : QString();
+        return payable && !platformOrder ? OrderKeyAction{OrderKey::Pay, QStringLiteral("UPI")}
+                                         : OrderKeyAction{};
     case Qt::Key_F4:
-        return hasItems() && canPay() && !platformOrder ? QStringLiteral("pay:Card") : QString();
+        return payable && !platformOrder ? OrderKeyAction{OrderKey::Pay, QStringLiteral("Card")}
+                                         : OrderKeyAction{};
     case Qt::Key_F6:
-        return hasItems() && isTable() ? QStringLiteral("move") : QString();
+        return hasItems() && isTable() ? only(OrderKey::Move) : OrderKeyAction{};
     case Qt::Key_F8:
-        return hasItems() ? QStringLiteral("hold") : QString();
+        return hasItems() ? only(OrderKey::Hold) : OrderKeyAction{};
     case Qt::Key_F9:
-        return QStringLiteral("customer");
+        return only(OrderKey::Customer);
     case Qt::Key_F10:
-        return canDiscount() ? QStringLiteral("discount") : QString();
+        return canDiscount() ? only(OrderKey::Discount) : OrderKeyAction{};
     case Qt::Key_Slash:
-        return QStringLiteral("search");
+        return only(OrderKey::Search);
     case Qt::Key_F:
-        return modifiers & Qt::ControlModifier ? QStringLiteral("search") : QString();
+        return modifiers & Qt::ControlModifier ? only(OrderKey::Search) : OrderKeyAction{};
     case Qt::Key_Escape:
-        return QStringLiteral("back");
+        return only(OrderKey::Back);
     default:
         return {};
     }
+}
+
+bool OrderController::keyPressed(int key, int modifiers) {
+    const OrderKeyAction action = keyAction(key, modifiers);
+    switch (action.key) {
+    case OrderKey::None:
+        return false;
+    case OrderKey::Help:
+        emit helpRequested();
+        break;
+    case OrderKey::Pay:
+        emit payRequested(action.payMode);
+        break;
+    case OrderKey::Move:
+        emit moveRequested();
+        break;
+    case OrderKey::Hold:
+        emit holdRequested();
+        break;
+    case OrderKey::Customer:
+        emit customerRequested();
+        break;
+    case OrderKey::Discount:
+        emit discountRequested();
+        break;
+    case OrderKey::Search:
+        emit searchRequested();
+        break;
+    case OrderKey::Back:
+        emit backRequested();
+        break;
+    }
+    return true;
 }

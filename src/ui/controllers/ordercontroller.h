@@ -7,6 +7,14 @@
 #include <QQmlEngine>
 #include <QVariantList>
 
+// What a key of the order screen asks for.
+enum class OrderKey { None, Help, Pay, Move, Hold, Customer, Discount, Search, Back };
+struct OrderKeyAction {
+    OrderKey key = OrderKey::None;
+    QString payMode; // with Pay: "Cash", "UPI", "Card" or the delivery app's online mode
+    bool operator==(const OrderKeyAction&) const = default;
+};
+
 // One order being taken: the menu it offers (chips, cards, search), its lines and totals, and
 // what each key and button does. The screen lays it out; every change goes through AppState.
 class OrderController : public StateView {
@@ -92,12 +100,27 @@ public:
     Q_INVOKABLE void advance();
     // Up and Down in the search box; false when there is nothing to move through.
     Q_INVOKABLE bool moveHighlight(int step);
-    // Enter in the search box: "" (nothing), "added", "options:<id>" or "toast:<text>".
-    Q_INVOKABLE QString enterSearch();
-    // An order-screen key: the action for the screen ("pay:<mode>", "move", "hold", "customer",
-    // "discount", "help", "search", "back") or "" when its condition fails.
-    Q_INVOKABLE QString shortcut(int key, int modifiers) const;
+    // Enter in the search box: adds the highlighted dish, or asks for its options dialog, or
+    // says why it cannot be added. True when it was added.
+    Q_INVOKABLE bool enterSearch();
+    // An order-screen key: what it asks for, or None when its condition fails.
+    OrderKeyAction keyAction(int key, int modifiers) const;
+    // Emits the key's request; false when the key asks for nothing here.
+    Q_INVOKABLE bool keyPressed(int key, int modifiers);
     Q_INVOKABLE QString onlineMode() const;
+
+signals:
+    void helpRequested();
+    void payRequested(const QString& mode);
+    void moveRequested();
+    void holdRequested();
+    void customerRequested();
+    void discountRequested();
+    void searchRequested();
+    void backRequested();
+    void optionsRequested(qint64 itemId);
+    // A short message for the screen's toast.
+    void message(const QString& text, int seconds);
 
 private:
     std::vector<MenuItem> visibleItems() const;

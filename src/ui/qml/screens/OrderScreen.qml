@@ -75,10 +75,8 @@ Rectangle {
         event.accepted = false
         if (layerOpen())
             return
-        const action = order.shortcut(event.key, event.modifiers)
-        if (action.length > 0) {
+        if (order.keyPressed(event.key, event.modifiers)) {
             event.accepted = true
-            run(action)
         } else if (desktop && !search.activeFocus && event.text.length === 1 && event.text >= " "
                    && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier)) && order.canTransact) {
             // Typing anywhere on the counter starts a search.
@@ -87,15 +85,18 @@ Rectangle {
             event.accepted = true
         }
     }
-    function run(action) {
-        if (action === "help") screen.openLayer(helpLayer).open()
-        else if (action.startsWith("pay:")) pay(action.substring(4))
-        else if (action === "move") screen.openLayer(moveLayer).openFor(place)
-        else if (action === "hold") hold()
-        else if (action === "customer") openCustomer()
-        else if (action === "discount") openDiscount()
-        else if (action === "search") search.forceActiveFocus()
-        else if (action === "back") closed()
+    Connections {
+        target: order
+        function onHelpRequested() { screen.openLayer(helpLayer).open() }
+        function onPayRequested(mode) { screen.pay(mode) }
+        function onMoveRequested() { screen.openLayer(moveLayer).openFor(screen.place) }
+        function onHoldRequested() { screen.hold() }
+        function onCustomerRequested() { screen.openCustomer() }
+        function onDiscountRequested() { screen.openDiscount() }
+        function onSearchRequested() { search.forceActiveFocus() }
+        function onBackRequested() { screen.closed() }
+        function onOptionsRequested(itemId) { screen.openLayer(optionsLayer).openFor(screen.place, itemId) }
+        function onMessage(text, seconds) { Toasts.show(text, seconds) }
     }
     function openCustomer() { screen.openLayer(customerLayer).openFor(place) }
     function minus(key) {
@@ -122,11 +123,7 @@ Rectangle {
         receipt.open()
     }
     function enterSearch() {
-        const result = order.enterSearch()
-        if (result.startsWith("toast:"))
-            Toasts.show(result.substring(6), 2)
-        else if (result.startsWith("options:"))
-            screen.openLayer(optionsLayer).openFor(place, Number(result.substring(8)))
+        order.enterSearch() // a dish with choices opens its dialog, which keeps the keys
         if (!layerOpen())
             search.forceActiveFocus()
     }
