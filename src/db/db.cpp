@@ -63,8 +63,35 @@ QString Db::newUid() {
     return QString::fromLatin1(bytes.toHex());
 }
 
+SQLite::Statement& Db::prepared(const char* sql) {
+    std::unique_ptr<SQLite::Statement>& slot = m_prepared[sql];
+    // A statement SQLite had to prepare again (the schema changed under it, from elsewhere)
+    // keeps its old column count in the wrapper: it is made afresh.
+    if (!slot ||
+        sqlite3_stmt_status(slot->getPreparedStatement(), SQLITE_STMTSTATUS_REPREPARE, 0) > 0)
+        slot = std::make_unique<SQLite::Statement>(m_db, sql);
+    return *slot;
+}
+
+namespace {
+// Leaves a cached statement reset and unbound however its use ends, so that it holds no read
+// transaction open and keeps no value of the last call.
+struct Rewind {
+    SQLite::Statement& st;
+    ~Rewind() {
+        st.tryReset();
+        try {
+            st.clearBindings();
+        } catch (const SQLite::Exception&) {
+            // sqlite3_clear_bindings cannot fail; nothing is left to undo if it did
+        }
+    }
+};
+} // namespace
+
 std::vector<Row> Db::rows(const char* sql, std::initializer_list<QVariant> params) {
-    SQLite::Statement st(m_db, sql);
+    SQLite::Statement& st = prepared(sql);
+    const Rewind rewind{st};
     int i = 0;
     for (const QVariant& p : params)
         bindValue(st, ++i, p);
@@ -75,7 +102,8 @@ std::vector<Row> Db::rows(const char* sql, std::initializer_list<QVariant> param
 }
 
 int Db::exec(const char* sql, std::initializer_list<QVariant> params) {
-    SQLite::Statement st(m_db, sql);
+    SQLite::Statement& st = prepared(sql);
+    const Rewind rewind{st};
     int i = 0;
     for (const QVariant& p : params)
         bindValue(st, ++i, p);

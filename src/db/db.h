@@ -14,7 +14,10 @@
 #include <optional>
 #include <QMap>
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // Today's takings: "total", "count", "Cash", "UPI", "Card", "Online", and any other mode seen.
@@ -172,10 +175,15 @@ public:
 private:
     // The row of a program-named table; throws DbError when there is none.
     Row rowById(const char* table, qint64 id);
+    // The prepared statement of a program-written SQL text, made once and reset for each use:
+    // preparing is most of the cost of a small statement.
+    SQLite::Statement& prepared(const char* sql);
 
     Db(const QString& path, const Clock& clock);
 
     QString m_path;
     const Clock& m_clock;
     SQLite::Database m_db;
+    // After the connection, so that the statements are finalized before it closes.
+    std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_prepared;
 };

@@ -152,11 +152,11 @@ bool isQueueName(const QString& name) {
     return true;
 }
 
-PrintResult CupsSpooler::writeRawToWindowsPrinter(const QString& name, const QByteArray& bytes) {
+PrintResult CupsSpooler::printRaw(const QString& name, const QByteArray& bytes) {
     return onItsOwnThread([&] { return writeRaw(name, bytes); });
 }
 
-PrintResult CupsSpooler::windowsPrinterProblem(const QString& name) {
+PrintResult CupsSpooler::reportedProblem(const QString& name) {
     try {
         return onItsOwnThread([&] { return problemOf(name); });
     } catch (...) {
@@ -165,7 +165,7 @@ PrintResult CupsSpooler::windowsPrinterProblem(const QString& name) {
     return std::nullopt;
 }
 
-QStringList CupsSpooler::_listPrintersFast() {
+QStringList CupsSpooler::listPrintersFast() {
     return onItsOwnThread([&] { return listQueues(); });
 }
 
@@ -229,11 +229,11 @@ QStringList CupsSpooler::listQueues() const {
     return names;
 }
 
-QString CupsSpooler::_listProgram() const {
+QString CupsSpooler::listProgram() const {
     return QStringLiteral("lpstat");
 }
 
-QStringList CupsSpooler::_listArguments() const {
+QStringList CupsSpooler::listArguments() const {
     if (m_server.isEmpty())
         return {QStringLiteral("-e")};
     return {QStringLiteral("-h"), m_server, QStringLiteral("-e")};

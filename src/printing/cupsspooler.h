@@ -12,15 +12,15 @@ public:
     explicit CupsSpooler(const QString& server = QString(),
                          std::chrono::milliseconds processLimit = listLimit);
 
-    PrintResult writeRawToWindowsPrinter(const QString& name, const QByteArray& bytes) override;
-    PrintResult windowsPrinterProblem(const QString& name) override;
+    PrintResult printRaw(const QString& name, const QByteArray& bytes) override;
+    PrintResult reportedProblem(const QString& name) override;
     // The queues of the server (CUPS destinations without instances).
-    QStringList _listPrintersFast() override;
+    QStringList listPrintersFast() override;
 
 protected:
     // "lpstat -e": one destination per line.
-    QString _listProgram() const override;
-    QStringList _listArguments() const override;
+    QString listProgram() const override;
+    QStringList listArguments() const override;
 
 private:
     // The calls themselves, each made on a thread of its own.

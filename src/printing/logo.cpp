@@ -122,7 +122,7 @@ std::optional<QByteArray> logoFromBase64(const QString& text) {
     return std::move(result.decoded);
 }
 
-std::optional<QImage> _decode(const QByteArray& bytes) {
+std::optional<QImage> kelvora::_decode(const QByteArray& bytes) {
     QImage image;
     if (!image.loadFromData(bytes) || image.isNull())
         return std::nullopt;
@@ -133,7 +133,7 @@ QByteArray logoRaster(const QString& base64, int maxDots) {
     const std::optional<QByteArray> bytes = logoFromBase64(base64);
     if (!bytes)
         return {};
-    std::optional<QImage> image = _decode(*bytes);
+    std::optional<QImage> image = kelvora::_decode(*bytes);
     if (!image)
         return {};
     // A small logo is printed as it is, not enlarged into a blur.

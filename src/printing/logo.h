@@ -13,9 +13,12 @@ inline constexpr int maxLogoDotsHigh = 600;
 // The bytes of a standard base64 text; none for an empty or malformed text.
 std::optional<QByteArray> logoFromBase64(const QString& text);
 
+// Leading underscores are the project's own names, so they live in its namespace.
+namespace kelvora {
 // Any picture the image decoder recognises from its bytes (PNG, JPEG and others); none when it
 // recognises nothing.
 std::optional<QImage> _decode(const QByteArray& bytes);
+} // namespace kelvora
 
 // The GS v 0 raster command of a base64 logo, at most maxDots wide (never enlarged) and 600
 // dots high, dithered to black and white; empty when the text or the picture cannot be read,

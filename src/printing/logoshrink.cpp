@@ -21,7 +21,7 @@ QByteArray encodePng(const QImage& image) {
 } // namespace
 
 std::optional<QByteArray> shrinkLogoPng(const QByteArray& bytes) {
-    const std::optional<QImage> picture = _decode(bytes);
+    const std::optional<QImage> picture = kelvora::_decode(bytes);
     if (!picture || picture->width() == 0 || picture->height() == 0)
         return std::nullopt;
     int side = 256;

@@ -1,13 +1,13 @@
 #include "printing/nospooler.h"
 
-PrintResult NoSpooler::writeRawToWindowsPrinter(const QString& name, const QByteArray&) {
+PrintResult NoSpooler::printRaw(const QString& name, const QByteArray&) {
     return printmsg::cannotOpen(name);
 }
 
-PrintResult NoSpooler::windowsPrinterProblem(const QString&) {
+PrintResult NoSpooler::reportedProblem(const QString&) {
     return std::nullopt;
 }
 
-QStringList NoSpooler::_listPrintersFast() {
+QStringList NoSpooler::listPrintersFast() {
     return {};
 }

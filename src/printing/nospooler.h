@@ -6,11 +6,11 @@
 // write cannot open its printer and the listing is empty.
 class NoSpooler final : public Spooler {
 public:
-    PrintResult writeRawToWindowsPrinter(const QString& name, const QByteArray& bytes) override;
-    PrintResult windowsPrinterProblem(const QString& name) override;
-    QStringList _listPrintersFast() override;
+    PrintResult printRaw(const QString& name, const QByteArray& bytes) override;
+    PrintResult reportedProblem(const QString& name) override;
+    QStringList listPrintersFast() override;
 
 protected:
-    QString _listProgram() const override { return QString(); }
-    QStringList _listArguments() const override { return {}; }
+    QString listProgram() const override { return QString(); }
+    QStringList listArguments() const override { return {}; }
 };

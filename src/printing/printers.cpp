@@ -21,11 +21,11 @@ QFuture<PrintResult> Printers::sendToPrinter(const PrinterConfig& config,
             [spooler = m_spooler, name, bytes] {
                 PrintResult problem;
                 try {
-                    problem = spooler->windowsPrinterProblem(name);
+                    problem = spooler->reportedProblem(name);
                 } catch (...) {
                     // A failing check never stops a print.
                 }
-                return problem ? problem : spooler->writeRawToWindowsPrinter(name, bytes);
+                return problem ? problem : spooler->printRaw(name, bytes);
             },
             m_limit);
     }

@@ -30,14 +30,14 @@ template <typename T> void settle(QPromise<T>& promise, T value) {
 }
 } // namespace
 
-QFuture<QStringList> Spooler::listWindowsPrinters() {
+QFuture<QStringList> Spooler::installedPrinters() {
     auto promise = std::make_shared<QPromise<QStringList>>();
     promise->start();
     QFuture<QStringList> answer = promise->future();
     auto self = shared_from_this();
     QtConcurrent::run(&spoolerPool(), [self]() {
         try {
-            return self->_listPrintersFast();
+            return self->listPrintersFast();
         } catch (...) {
             return QStringList();
         }
@@ -46,15 +46,15 @@ QFuture<QStringList> Spooler::listWindowsPrinters() {
             settle(*promise, fast);
             return;
         }
-        self->_listPrintersByProcess().then(
+        self->listPrintersByProcess().then(
             QCoreApplication::instance(),
             [promise](const QStringList& names) { settle(*promise, names); });
     });
     return answer;
 }
 
-QFuture<QStringList> Spooler::_listPrintersByProcess() {
-    const QString program = _listProgram();
+QFuture<QStringList> Spooler::listPrintersByProcess() {
+    const QString program = listProgram();
     if (program.isEmpty())
         return readyFuture(QStringList());
     auto promise = std::make_shared<QPromise<QStringList>>();
@@ -85,7 +85,7 @@ QFuture<QStringList> Spooler::_listPrintersByProcess() {
     });
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    process->start(program, _listArguments());
+    process->start(program, listArguments());
     return answer;
 }
 

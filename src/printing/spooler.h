@@ -11,8 +11,8 @@
 class QThreadPool;
 
 // The system print spooler: winspool on Windows, CUPS on Linux. Printers "installed in the
-// system" (kind "usb") are written raw through it. The operations keep the names the rest of
-// the program knows them by, whatever the platform.
+// system" (kind "usb") are written raw through it; the operations are named for what they do
+// on every platform.
 class Spooler : public std::enable_shared_from_this<Spooler> {
 public:
     static constexpr std::chrono::milliseconds listLimit{15'000};
@@ -23,25 +23,25 @@ public:
 
     // Blocking calls into the spooler. sendToPrinter makes them on a spooler worker thread, and
     // two prints may make them at once, so implementations keep no state between calls.
-    virtual PrintResult writeRawToWindowsPrinter(const QString& name, const QByteArray& bytes) = 0;
+    virtual PrintResult printRaw(const QString& name, const QByteArray& bytes) = 0;
     // A message when the spooler reports a problem with the printer, otherwise nothing; a check
     // that fails for any reason answers nothing, so it never stops a print.
-    virtual PrintResult windowsPrinterProblem(const QString& name) = 0;
+    virtual PrintResult reportedProblem(const QString& name) = 0;
     // The spooler's own list of printers; empty when it has none or cannot answer.
-    virtual QStringList _listPrintersFast() = 0;
+    virtual QStringList listPrintersFast() = 0;
 
     // The names of the installed printers, possibly none; never fails. The fast listing runs on
     // a spooler worker; when it finds nothing, the listing process is asked (it is slower to
     // start but sees printers the fast call can miss), for at most the process limit.
-    QFuture<QStringList> listWindowsPrinters();
+    QFuture<QStringList> installedPrinters();
     // Only the listing process: empty when it cannot start, fails or overruns the limit.
-    QFuture<QStringList> _listPrintersByProcess();
+    QFuture<QStringList> listPrintersByProcess();
 
 protected:
     // The listing process and its fixed arguments; run directly, never through a shell. An
     // empty program means the platform has none.
-    virtual QString _listProgram() const = 0;
-    virtual QStringList _listArguments() const = 0;
+    virtual QString listProgram() const = 0;
+    virtual QStringList listArguments() const = 0;
 
 private:
     std::chrono::milliseconds m_processLimit;

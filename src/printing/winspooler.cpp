@@ -47,7 +47,7 @@ bool openPrinter(std::pmr::wstring& name, PrinterHandle& printer) {
 }
 } // namespace
 
-PrintResult WinSpooler::writeRawToWindowsPrinter(const QString& name, const QByteArray& bytes) {
+PrintResult WinSpooler::printRaw(const QString& name, const QByteArray& bytes) {
     // All memory of the call comes from this arena and goes with it at the end.
     Arena arena;
     std::pmr::wstring printerName = wide(name, arena);
@@ -84,7 +84,7 @@ PrintResult WinSpooler::writeRawToWindowsPrinter(const QString& name, const QByt
     return std::nullopt;
 }
 
-PrintResult WinSpooler::windowsPrinterProblem(const QString& name) {
+PrintResult WinSpooler::reportedProblem(const QString& name) {
     try {
         Arena arena;
         std::pmr::wstring printerName = wide(name, arena);
@@ -107,7 +107,7 @@ PrintResult WinSpooler::windowsPrinterProblem(const QString& name) {
     return std::nullopt;
 }
 
-QStringList WinSpooler::_listPrintersFast() {
+QStringList WinSpooler::listPrintersFast() {
     const DWORD flags = PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS;
     Arena arena;
     DWORD needed = 0;
@@ -126,11 +126,11 @@ QStringList WinSpooler::_listPrintersFast() {
     return names;
 }
 
-QString WinSpooler::_listProgram() const {
+QString WinSpooler::listProgram() const {
     return QStringLiteral("powershell");
 }
 
-QStringList WinSpooler::_listArguments() const {
+QStringList WinSpooler::listArguments() const {
     return {QStringLiteral("-NoProfile"), QStringLiteral("-NonInteractive"),
             QStringLiteral("-Command"), QStringLiteral("Get-Printer | ForEach-Object { $_.Name }")};
 }

@@ -8,13 +8,13 @@ class WinSpooler final : public Spooler {
 public:
     using Spooler::Spooler;
 
-    PrintResult writeRawToWindowsPrinter(const QString& name, const QByteArray& bytes) override;
-    PrintResult windowsPrinterProblem(const QString& name) override;
+    PrintResult printRaw(const QString& name, const QByteArray& bytes) override;
+    PrintResult reportedProblem(const QString& name) override;
     // Local printers and printer connections (EnumPrintersW, level 4).
-    QStringList _listPrintersFast() override;
+    QStringList listPrintersFast() override;
 
 protected:
     // PowerShell's Get-Printer, which also sees printers EnumPrintersW can miss.
-    QString _listProgram() const override;
-    QStringList _listArguments() const override;
+    QString listProgram() const override;
+    QStringList listArguments() const override;
 };

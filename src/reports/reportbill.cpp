@@ -15,7 +15,7 @@ const QVariant& valueOf(const Row& row, const char* column) {
 double numberOf(const Row& row, const char* column) {
     const QVariant& v = valueOf(row, column);
     if (!v.isValid() || v.isNull() || isNumberValue(v))
-        return _n(v);
+        return kelvora::_n(v);
     throw RecordError(QStringLiteral("Cannot read bill: column \"%1\" is not a number: %2")
                           .arg(QLatin1String(column), v.toString()));
 }
@@ -55,7 +55,7 @@ bool isDateTimeText(const QString& s) {
 }
 } // namespace
 
-double _n(const QVariant& value) {
+double kelvora::_n(const QVariant& value) {
     if (!value.isValid() || value.isNull())
         return 0;
     if (!isNumberValue(value))

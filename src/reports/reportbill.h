@@ -14,8 +14,11 @@ using ReportBill = Db::ReportBill;
 ReportBill reportBillOf(const Row& row);
 std::vector<ReportBill> reportBillsOf(const std::vector<Row>& rows);
 
+// Leading underscores are the project's own names, so they live in its namespace.
+namespace kelvora {
 // A numeric column that may be missing: missing or NULL gives 0, a number its real value.
 double _n(const QVariant& value);
+} // namespace kelvora
 
 // The "created_at" text after checking that it is a stored local date-time; throws
 // RecordError otherwise.

@@ -47,7 +47,7 @@ const QString& textOf(const ReportBill& b, BillText column) {
 }
 } // namespace
 
-std::vector<KeyRow> _groupBy(const std::vector<ReportBill>& bills, BillText column) {
+std::vector<KeyRow> kelvora::_groupBy(const std::vector<ReportBill>& bills, BillText column) {
     Groups<KeyRow> groups;
     const QString dash = QStringLiteral("-");
     for (const ReportBill& b : bills) {
@@ -109,15 +109,15 @@ std::vector<ItemRow> salesByItem(const std::vector<ReportBill>& bills) {
 }
 
 std::vector<KeyRow> salesByPayment(const std::vector<ReportBill>& bills) {
-    return _groupBy(bills, BillText::Mode);
+    return kelvora::_groupBy(bills, BillText::Mode);
 }
 
 std::vector<KeyRow> salesByStaff(const std::vector<ReportBill>& bills) {
-    return _groupBy(bills, BillText::Staff);
+    return kelvora::_groupBy(bills, BillText::Staff);
 }
 
 std::vector<KeyRow> salesByBranch(const std::vector<ReportBill>& bills) {
-    return _groupBy(bills, BillText::Branch);
+    return kelvora::_groupBy(bills, BillText::Branch);
 }
 
 std::vector<SourceRow> salesBySource(const std::vector<ReportBill>& bills) {

@@ -42,7 +42,10 @@ struct GstRow {
 
 // Live bills per text of a column (missing or empty as "-"), highest sales first.
 enum class BillText { Mode, Staff, Branch };
+// Leading underscores are the project's own names, so they live in its namespace.
+namespace kelvora {
 std::vector<KeyRow> _groupBy(const std::vector<ReportBill>& bills, BillText column);
+} // namespace kelvora
 
 // Per local day of creation, oldest first; days without bills have no row.
 std::vector<DayRow> salesByDay(const std::vector<ReportBill>& bills);

@@ -114,7 +114,7 @@ double roundCents(double value) {
     return std::round(value * 100) / 100 + 0.0;
 }
 
-ReportTable _keyTable(const QString& header, const std::vector<KeyRow>& rows) {
+ReportTable kelvora::_keyTable(const QString& header, const std::vector<KeyRow>& rows) {
     ReportTable t;
     t.headers = QStringList{header, QStringLiteral("Bills"), QStringLiteral("Sales")};
     qint64 bills = 0;
@@ -139,15 +139,15 @@ ReportTable tableFor(ReportKind kind, const std::vector<ReportBill>& bills) {
     case ReportKind::Items:
         return itemTable(bills);
     case ReportKind::Payment:
-        return _keyTable(QStringLiteral("Payment method"), salesByPayment(bills));
+        return kelvora::_keyTable(QStringLiteral("Payment method"), salesByPayment(bills));
     case ReportKind::Gst:
         return gstTable(bills);
     case ReportKind::Staff:
-        return _keyTable(QStringLiteral("Staff"), salesByStaff(bills));
+        return kelvora::_keyTable(QStringLiteral("Staff"), salesByStaff(bills));
     case ReportKind::Source:
         return sourceTable(bills);
     case ReportKind::Branch:
-        return _keyTable(QStringLiteral("Branch"), salesByBranch(bills));
+        return kelvora::_keyTable(QStringLiteral("Branch"), salesByBranch(bills));
     case ReportKind::Bills:
         return billsTable(bills);
     }

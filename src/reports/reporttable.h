@@ -27,8 +27,11 @@ double roundCents(double value);
 // the unrounded figures and then rounded.
 ReportTable tableFor(ReportKind kind, const std::vector<ReportBill>& bills);
 ReportTable tableFor(ReportKind kind, const std::vector<Row>& rows);
+// Leading underscores are the project's own names, so they live in its namespace.
+namespace kelvora {
 // The table of a report grouped by one column, headed by that column's name.
 ReportTable _keyTable(const QString& header, const std::vector<KeyRow>& rows);
+} // namespace kelvora
 
 // An amount with exactly two decimals; a whole number or a text as it is.
 QString cell(const Cell& value);

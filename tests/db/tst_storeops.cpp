@@ -218,6 +218,29 @@ private slots:
         QCOMPARE(changes[3]["json"].toString(), R"({"name":"Main Course","sort":3,"hidden":1})");
     }
 
+    // Statements are prepared once and reused: a use that fails part-way leaves no value bound
+    // and no read transaction open for the next one.
+    void reusedStatementsStartClean() {
+        TestStore store;
+        store.db->exec("CREATE TEMP TABLE t(k TEXT PRIMARY KEY, v TEXT)");
+        const char* insert = "INSERT INTO t(k, v) VALUES(?, ?)";
+        store.db->exec(insert, {"a", "[1]"});
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, store.db->exec(insert, {"a", "[2]"}));
+        store.db->exec(insert, {"b"}); // the value of the failed use is not bound again
+        const char* value = "SELECT v FROM t WHERE k = ?";
+        QVERIFY(store.db->rows(value, {"b"})[0]["v"].isNull());
+        store.db->exec(insert, {"c", "not json"});
+
+        // A read stopped part-way by a failure keeps no snapshot: a full checkpoint is not held
+        // back, and the next read sees a write made meanwhile by another connection.
+        const char* json = "SELECT json(v) AS j FROM t WHERE v IS NOT NULL ORDER BY k";
+        QVERIFY_THROWS_EXCEPTION(SQLite::Exception, store.db->rows(json, {}));
+        QCOMPARE(store.db->rows("PRAGMA wal_checkpoint(TRUNCATE)", {})[0]["busy"].toInt(), 0);
+        execElsewhere(store.filePath(), "INSERT INTO settings(key, value) VALUES('seen', '1')");
+        QCOMPARE(store.db->rows("SELECT value FROM settings WHERE key = ?", {"seen"}).size(),
+                 std::size_t(1));
+    }
+
     void removingStaffFreesThePin() {
         TestStore store;
         Db& db = *store.db;

@@ -127,20 +127,18 @@ private slots:
 
     void namesThatCannotBeQueuesAreNeverSent() {
         CupsSpooler spooler(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
-        QCOMPARE(spooler.writeRawToWindowsPrinter("../admin", "x"),
-                 PrintResult(printmsg::cannotOpen("../admin")));
-        QCOMPARE(spooler.windowsPrinterProblem("../admin"), PrintResult());
+        QCOMPARE(spooler.printRaw("../admin", "x"), PrintResult(printmsg::cannotOpen("../admin")));
+        QCOMPARE(spooler.reportedProblem("../admin"), PrintResult());
     }
 
     void noServer() {
         const QString server = QStringLiteral("127.0.0.1:%1").arg(closedPort());
         auto spooler = std::make_shared<CupsSpooler>(server);
-        QCOMPARE(spooler->writeRawToWindowsPrinter("kitchen", "x"),
-                 PrintResult(printmsg::cannotOpen("kitchen")));
-        QCOMPARE(spooler->windowsPrinterProblem("kitchen"), PrintResult());
-        QCOMPARE(spooler->_listPrintersFast(), QStringList());
+        QCOMPARE(spooler->printRaw("kitchen", "x"), PrintResult(printmsg::cannotOpen("kitchen")));
+        QCOMPARE(spooler->reportedProblem("kitchen"), PrintResult());
+        QCOMPARE(spooler->listPrintersFast(), QStringList());
         // lpstat fails too, so the listing is empty.
-        const auto names = spooler->listWindowsPrinters();
+        const auto names = spooler->installedPrinters();
         QVERIFY(finishes(names));
         QCOMPARE(names.result(), QStringList());
     }
@@ -152,7 +150,7 @@ private slots:
         auto spooler = std::make_shared<CupsSpooler>(server, 500ms);
         QElapsedTimer clock;
         clock.start();
-        const auto names = spooler->_listPrintersByProcess();
+        const auto names = spooler->listPrintersByProcess();
         QVERIFY(finishes(names));
         QCOMPARE(names.result(), QStringList());
         QVERIFY(clock.elapsed() < 5000);
@@ -173,7 +171,7 @@ private slots:
         if (!needsCups())
             QSKIP(qPrintable("needs a CUPS server: " + m_cups->problem()));
         const QByteArray bytes = everyByte(100'000);
-        QCOMPARE(m_spooler->writeRawToWindowsPrinter("kitchen", bytes), PrintResult());
+        QCOMPARE(m_spooler->printRaw("kitchen", bytes), PrintResult());
         QTRY_COMPARE_WITH_TIMEOUT(m_kitchen->jobs.size(), 1, 20'000);
         QCOMPARE(m_kitchen->jobs[0].size(), bytes.size());
         QVERIFY(m_kitchen->jobs[0] == bytes);
@@ -194,8 +192,8 @@ private slots:
     void queueThatDoesNotExist() {
         if (!needsCups())
             QSKIP(qPrintable("needs a CUPS server: " + m_cups->problem()));
-        QCOMPARE(m_spooler->windowsPrinterProblem("nosuch"), PrintResult());
-        QCOMPARE(m_spooler->writeRawToWindowsPrinter("nosuch", "x"),
+        QCOMPARE(m_spooler->reportedProblem("nosuch"), PrintResult());
+        QCOMPARE(m_spooler->printRaw("nosuch", "x"),
                  PrintResult("Cannot open printer \"nosuch\". Check the name and that it is "
                              "installed."));
     }
@@ -203,7 +201,7 @@ private slots:
     void queueThatRejectsJobs() {
         if (!needsCups())
             QSKIP(qPrintable("needs a CUPS server: " + m_cups->problem()));
-        QCOMPARE(m_spooler->writeRawToWindowsPrinter("rejecting", "x"),
+        QCOMPARE(m_spooler->printRaw("rejecting", "x"),
                  PrintResult("The printer did not accept the job"));
         QCOMPARE(m_rejecting->accepted, 0);
     }
@@ -213,8 +211,8 @@ private slots:
             QSKIP(qPrintable("needs a CUPS server: " + m_cups->problem()));
         const QString message = "The printer \"paused\" is not available. Switch it on, check "
                                 "the connection, then print again from Reports.";
-        QCOMPARE(m_spooler->windowsPrinterProblem("paused"), PrintResult(message));
-        QCOMPARE(m_spooler->windowsPrinterProblem("kitchen"), PrintResult());
+        QCOMPARE(m_spooler->reportedProblem("paused"), PrintResult(message));
+        QCOMPARE(m_spooler->reportedProblem("kitchen"), PrintResult());
         const Printers printers(m_spooler, systemBluetooth());
         const auto answer = printers.sendToPrinter(installed("paused"), "x");
         QVERIFY(finishes(answer, 15'000));
@@ -227,11 +225,11 @@ private slots:
         if (!needsCups())
             QSKIP(qPrintable("needs a CUPS server: " + m_cups->problem()));
         const QStringList queues{"kitchen", "paused", "rejecting"};
-        QCOMPARE(sorted(m_spooler->_listPrintersFast()), queues);
-        const auto listed = m_spooler->listWindowsPrinters();
+        QCOMPARE(sorted(m_spooler->listPrintersFast()), queues);
+        const auto listed = m_spooler->installedPrinters();
         QVERIFY(finishes(listed, 20'000));
         QCOMPARE(sorted(listed.result()), queues);
-        const auto byProcess = m_spooler->_listPrintersByProcess();
+        const auto byProcess = m_spooler->listPrintersByProcess();
         QVERIFY(finishes(byProcess, 20'000));
         QCOMPARE(sorted(byProcess.result()), queues);
     }

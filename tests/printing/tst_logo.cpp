@@ -95,14 +95,14 @@ private slots:
 
     void decode() {
         const QImage image = fixture::gradient(30, 20);
-        QCOMPARE(_decode(fixture::png(image))->size(), QSize(30, 20));
+        QCOMPARE(kelvora::_decode(fixture::png(image))->size(), QSize(30, 20));
         QByteArray jpg;
         QBuffer buffer(&jpg);
         buffer.open(QIODevice::WriteOnly);
         QVERIFY(image.save(&buffer, "JPEG"));
-        QCOMPARE(_decode(jpg)->size(), QSize(30, 20));
-        QVERIFY(!_decode(QByteArray("definitely not a picture")));
-        QVERIFY(!_decode(QByteArray()));
+        QCOMPARE(kelvora::_decode(jpg)->size(), QSize(30, 20));
+        QVERIFY(!kelvora::_decode(QByteArray("definitely not a picture")));
+        QVERIFY(!kelvora::_decode(QByteArray()));
     }
 
     void unreadableLogoGivesNoRaster() {

@@ -31,7 +31,7 @@ public:
     QString program;
     QStringList arguments;
 
-    PrintResult writeRawToWindowsPrinter(const QString& name, const QByteArray& bytes) override {
+    PrintResult printRaw(const QString& name, const QByteArray& bytes) override {
         {
             QMutexLocker lock(&m_mutex);
             m_writes << qMakePair(name, bytes);
@@ -44,7 +44,7 @@ public:
             throw std::runtime_error("spooler failure");
         return writeAnswer;
     }
-    PrintResult windowsPrinterProblem(const QString& name) override {
+    PrintResult reportedProblem(const QString& name) override {
         {
             QMutexLocker lock(&m_mutex);
             m_checked << name;
@@ -53,7 +53,7 @@ public:
             throw std::runtime_error("status failure");
         return problem;
     }
-    QStringList _listPrintersFast() override {
+    QStringList listPrintersFast() override {
         ++fastCalls;
         if (fastThrows)
             throw std::runtime_error("enumeration failure");
@@ -71,8 +71,8 @@ public:
     std::atomic<int> fastCalls{0};
 
 protected:
-    QString _listProgram() const override { return program; }
-    QStringList _listArguments() const override { return arguments; }
+    QString listProgram() const override { return program; }
+    QStringList listArguments() const override { return arguments; }
 
 private:
     QMutex m_mutex;
@@ -299,7 +299,7 @@ private slots:
         spooler->fast = QStringList{"Kitchen", "Counter"};
         spooler->program = QStringLiteral("/bin/sh");
         spooler->arguments = QStringList{"-c", "echo Other"};
-        const auto names = spooler->listWindowsPrinters();
+        const auto names = spooler->installedPrinters();
         QVERIFY(finishes(names));
         QCOMPARE(names.result(), (QStringList{"Kitchen", "Counter"}));
     }
@@ -315,7 +315,7 @@ private slots:
         spooler->fastThrows = fastThrows;
         spooler->program = QStringLiteral("/bin/sh");
         spooler->arguments = QStringList{"-c", "printf 'Kitchen\\r\\n\\r\\n  Counter \\n'"};
-        const auto names = spooler->listWindowsPrinters();
+        const auto names = spooler->installedPrinters();
         QVERIFY(finishes(names));
         QCOMPARE(names.result(), (QStringList{"Kitchen", "Counter"}));
         QCOMPARE(spooler->fastCalls.load(), 1);
@@ -338,7 +338,7 @@ private slots:
         spooler->arguments = arguments;
         QElapsedTimer clock;
         clock.start();
-        const auto names = spooler->listWindowsPrinters();
+        const auto names = spooler->installedPrinters();
         QVERIFY(finishes(names));
         QCOMPARE(names.result(), QStringList());
         QVERIFY(clock.elapsed() < 3000);
@@ -348,10 +348,9 @@ private slots:
 
     void phonesHaveNoSpooler() {
         auto spooler = std::make_shared<NoSpooler>();
-        QCOMPARE(spooler->writeRawToWindowsPrinter("Counter", "x"),
-                 PrintResult(printmsg::cannotOpen("Counter")));
-        QCOMPARE(spooler->windowsPrinterProblem("Counter"), PrintResult());
-        const auto names = spooler->listWindowsPrinters();
+        QCOMPARE(spooler->printRaw("Counter", "x"), PrintResult(printmsg::cannotOpen("Counter")));
+        QCOMPARE(spooler->reportedProblem("Counter"), PrintResult());
+        const auto names = spooler->installedPrinters();
         QVERIFY(finishes(names));
         QCOMPARE(names.result(), QStringList());
     }

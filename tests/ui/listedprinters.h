@@ -12,15 +12,15 @@
 class ListedSpooler final : public Spooler {
 public:
     explicit ListedSpooler(QStringList names) : m_names(std::move(names)) {}
-    PrintResult writeRawToWindowsPrinter(const QString& name, const QByteArray&) override {
+    PrintResult printRaw(const QString& name, const QByteArray&) override {
         return printmsg::cannotOpen(name);
     }
-    PrintResult windowsPrinterProblem(const QString&) override { return std::nullopt; }
-    QStringList _listPrintersFast() override { return m_names; }
+    PrintResult reportedProblem(const QString&) override { return std::nullopt; }
+    QStringList listPrintersFast() override { return m_names; }
 
 protected:
-    QString _listProgram() const override { return {}; }
-    QStringList _listArguments() const override { return {}; }
+    QString listProgram() const override { return {}; }
+    QStringList listArguments() const override { return {}; }
 
 private:
     QStringList m_names;

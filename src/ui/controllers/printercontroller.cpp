@@ -237,7 +237,7 @@ void PrinterController::reloadLists() {
         --m_pending;
         emit listsChanged();
     };
-    onAnswer(m_printing->printers().spooler().listWindowsPrinters(), this,
+    onAnswer(m_printing->printers().spooler().installedPrinters(), this,
              [this, asked, settled](const QStringList& names) {
                  if (m_printing != asked)
                      return;
