@@ -13,8 +13,8 @@ packages=(
   libqt6svg6 fonts-dejavu-core
   libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev
   libbenchmark-dev
-  libxlsxwriter-dev libcups2-dev cups-client cups
-  python3-openpyxl poppler-utils
+  libxlsxwriter-dev libcups2-dev cups-client cups libqrencode-dev
+  python3-openpyxl poppler-utils zbar-tools
   g++-mingw-w64-x86-64-posix
 )
 

@@ -18,13 +18,34 @@ QString twoDecimals(double amount) {
         text.remove(0, 1);
     return text;
 }
+
+// Commas in the leading run of digits the Indian way: the last three digits, then pairs
+// (1415879.50 becomes 14,15,879.50). A sign stays in front; "inf" and "nan" have no digits to
+// group and come back as they are.
+QString groupIndian(QString text) {
+    const qsizetype start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype end = start;
+    while (end < text.size() && text[end].isDigit())
+        ++end;
+    for (qsizetype at = end - 3; at > start; at -= 2)
+        text.insert(at, QLatin1Char(','));
+    return text;
+}
 } // namespace
 
 QString inr(double amount) {
-    QString text = twoDecimals(amount);
+    QString text = groupedMoney(amount);
     if (text.endsWith(QLatin1String(".00")))
         text.chop(3);
     return QStringLiteral("₹") + text;
+}
+
+QString groupedMoney(double amount) {
+    return groupIndian(twoDecimals(amount));
+}
+
+QString groupedRupees(qint64 rupees) {
+    return groupIndian(QString::number(rupees));
 }
 
 QString _money(double amount) {

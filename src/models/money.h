@@ -3,9 +3,16 @@
 #include <concepts>
 #include <QString>
 
-// Screens: "₹" and two decimals, with a final ".00" dropped (₹120, ₹120.50, ₹0).
+// Screens: "₹" and two decimals in Indian digit grouping, with a final ".00" dropped
+// (₹14,15,879, ₹1,580.50, ₹0).
 QString inr(double amount);
-// Printed bills, tickets and exports: always two decimals and no symbol (120.00).
+// Screen tables and report exports: always two decimals in Indian digit grouping and no symbol
+// (14,15,879.00).
+QString groupedMoney(double amount);
+// A whole number of rupees in Indian digit grouping and no symbol (14,15,879).
+QString groupedRupees(qint64 rupees);
+// Printed bills and tickets: always two decimals, no grouping and no symbol (1415879.00), so a
+// slip's fixed columns keep their widths.
 QString _money(double amount);
 
 // The shortest text that reads back as the same double, always showing it is a real:

@@ -78,13 +78,19 @@ QByteArray buildBill(const BillRecord& bill, const Business& business, int width
     print(p, lineRows(bill));
     print(p, totalRows(bill.totals));
     p.row(QStringLiteral("Paid by"), bill.mode);
-    if (bill.mode == QLatin1String("UPI") && !business.upi.isEmpty()) {
+    if (const std::optional<QString> link = upiPaymentLink(bill, business)) {
         p.feed(1).align(1);
-        p.qr(upiLink(business, bill.totals.total));
+        p.qr(*link);
         p.line(QStringLiteral("Scan to pay")).align(0);
     }
     p.sep().align(1).line(business.footer).feed(3).cut();
     return p.bytes;
+}
+
+std::optional<QString> upiPaymentLink(const BillRecord& bill, const Business& business) {
+    if (bill.mode != QLatin1String("UPI") || business.upi.isEmpty())
+        return std::nullopt;
+    return upiLink(business, bill.totals.total);
 }
 
 BillRecord billFromRow(const Row& row) {

@@ -6,6 +6,7 @@
 #include "models/menuitem.h"
 #include "models/row.h"
 
+#include <optional>
 #include <QByteArray>
 #include <QDateTime>
 #include <vector>
@@ -14,6 +15,11 @@
 
 // A customer bill: header, lines, totals, the UPI QR when paid by UPI, footer and cut.
 QByteArray buildBill(const BillRecord& bill, const Business& business, int width);
+
+// The payment link a UPI app opens from a bill's QR code, "upi://pay?pa=...&am=718&cu=INR":
+// only for a bill paid by "UPI" when the business has a UPI id. The printed bill and the receipt
+// screen show the same link.
+std::optional<QString> upiPaymentLink(const BillRecord& bill, const Business& business);
 
 // A kitchen order ticket for the given cart keys and quantities, in their order. Keys whose item
 // is no longer on the menu print nothing. `by` may be empty. `at` is the time printed on the

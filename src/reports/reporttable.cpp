@@ -99,7 +99,7 @@ ReportTable billsTable(const std::vector<ReportBill>& bills) {
     for (auto it = bills.rbegin(); it != bills.rend(); ++it) {
         const ReportBill& b = *it;
         const Cell total =
-            b.wholeTotal ? Cell(static_cast<qint64>(b.total)) : Cell(roundCents(b.total));
+            b.wholeTotal ? Cell(Rupees{static_cast<qint64>(b.total)}) : Cell(roundCents(b.total));
         t.rows.push_back({billNumber(b.fy, b.series, b.seq), billDate(b),
                           b.source.value_or(QString()), b.mode, b.staff, roundCents(b.sub),
                           roundCents(b.discount), roundCents(b.tax), total,
@@ -156,7 +156,9 @@ ReportTable tableFor(ReportKind kind, const std::vector<ReportBill>& bills) {
 
 QString cell(const Cell& value) {
     if (const auto* amount = std::get_if<double>(&value))
-        return _money(*amount);
+        return groupedMoney(*amount);
+    if (const auto* rupees = std::get_if<Rupees>(&value))
+        return groupedRupees(rupees->value);
     if (const auto* whole = std::get_if<qint64>(&value))
         return QString::number(*whole);
     return std::get<QString>(value);

@@ -8,8 +8,14 @@
 #include <variant>
 #include <vector>
 
-// One cell of a report table: a text, a whole number or an amount.
-using Cell = std::variant<QString, qint64, double>;
+// A whole number of rupees, as a bill's total is stored: money, unlike a count.
+struct Rupees {
+    qint64 value = 0;
+    bool operator==(const Rupees&) const = default;
+};
+
+// One cell of a report table: a text, a count, an amount or whole rupees.
+using Cell = std::variant<QString, qint64, double, Rupees>;
 using CellRow = std::vector<Cell>;
 
 // What the reports screen shows and the exports write. Amounts in it are already rounded to
@@ -33,5 +39,6 @@ namespace kelvora {
 ReportTable _keyTable(const QString& header, const std::vector<KeyRow>& rows);
 } // namespace kelvora
 
-// An amount with exactly two decimals; a whole number or a text as it is.
+// An amount with exactly two decimals and whole rupees, both in Indian digit grouping
+// (14,15,879.00 and 14,15,879); a count or a text as it is.
 QString cell(const Cell& value);

@@ -41,17 +41,32 @@ void check(lxw_error e) {
                               .arg(QString::fromUtf8(lxw_strerror(e))));
 }
 
+// Indian digit grouping for amount cells, which stay numbers. A number format has no
+// grouping in pairs, so the commas are literal (\,) in sections chosen by size: crores, lakhs,
+// and below a lakh the ordinary thousands comma, where both groupings agree. Excel allows only
+// two such conditions, so a negative amount of a lakh or more falls back to thousands commas,
+// and from a hundred crore the leading digits stand ungrouped.
+constexpr const char* indianAmount =
+    "[>=10000000]##\\,##\\,##\\,##0.00;[>=100000]##\\,##\\,##0.00;##,##0.00";
+constexpr const char* indianRupees =
+    "[>=10000000]##\\,##\\,##\\,##0;[>=100000]##\\,##\\,##0;##,##0";
+
 struct Formats {
     lxw_format* title;
     lxw_format* bold;
     lxw_format* amount;
     lxw_format* boldAmount;
+    lxw_format* rupees;
+    lxw_format* boldRupees;
 };
 
 void writeCell(lxw_worksheet* sheet, lxw_row_t r, lxw_col_t c, const Cell& value, const Formats& f,
                bool bold) {
     if (const auto* amount = std::get_if<double>(&value))
         check(worksheet_write_number(sheet, r, c, *amount, bold ? f.boldAmount : f.amount));
+    else if (const auto* rupees = std::get_if<Rupees>(&value))
+        check(worksheet_write_number(sheet, r, c, static_cast<double>(rupees->value),
+                                     bold ? f.boldRupees : f.rupees));
     else if (const auto* whole = std::get_if<qint64>(&value))
         check(worksheet_write_number(sheet, r, c, static_cast<double>(*whole),
                                      bold ? f.bold : nullptr));
@@ -94,13 +109,17 @@ QByteArray buildXlsx(const QString& title, const QString& periodText, const Repo
             throw ExportError(QStringLiteral("Cannot name a sheet \"%1\"").arg(sheetName));
 
         Formats f{workbook_add_format(book.get()), workbook_add_format(book.get()),
+                  workbook_add_format(book.get()), workbook_add_format(book.get()),
                   workbook_add_format(book.get()), workbook_add_format(book.get())};
         format_set_bold(f.title);
         format_set_font_size(f.title, 14);
         format_set_bold(f.bold);
-        format_set_num_format(f.amount, "0.00");
+        format_set_num_format(f.amount, indianAmount);
         format_set_bold(f.boldAmount);
-        format_set_num_format(f.boldAmount, "0.00");
+        format_set_num_format(f.boldAmount, indianAmount);
+        format_set_num_format(f.rupees, indianRupees);
+        format_set_bold(f.boldRupees);
+        format_set_num_format(f.boldRupees, indianRupees);
 
         check(worksheet_write_string(sheet, 0, 0, title.toUtf8().constData(), f.title));
         check(worksheet_write_string(sheet, 1, 0, periodText.toUtf8().constData(), nullptr));

@@ -12,6 +12,6 @@ public:
 };
 
 // A workbook of one sheet named after the title: the title, the period text, an empty row, the
-// headers, the rows and the total row. Whole numbers and amounts are number cells. Throws
-// ExportError.
+// headers, the rows and the total row. Counts, amounts and whole rupees are number cells; amounts
+// and whole rupees show in Indian digit grouping (14,15,879.00). Throws ExportError.
 QByteArray buildXlsx(const QString& title, const QString& periodText, const ReportTable& table);

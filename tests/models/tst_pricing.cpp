@@ -337,37 +337,118 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(RecordError, billNumberOfRow(row));
     }
 
+    // Screens and exports group digits the Indian way (the last three, then pairs); printed
+    // slips keep plain digits so their fixed columns stay as they are.
     void moneyTexts_data() {
         QTest::addColumn<double>("amount");
         QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("grouped");
         QTest::addColumn<QString>("printed");
         QTest::newRow("whole") << 120.0 << "₹120"
+                               << "120.00"
                                << "120.00";
         QTest::newRow("half") << 120.5 << "₹120.50"
+                              << "120.50"
                               << "120.50";
         QTest::newRow("paise") << 99.99 << "₹99.99"
+                               << "99.99"
                                << "99.99";
         QTest::newRow("tiny") << 0.004 << "₹0"
+                              << "0.00"
                               << "0.00";
         QTest::newRow("rounds up to whole") << 119.996 << "₹120"
+                                            << "120.00"
                                             << "120.00";
         QTest::newRow("zero") << 0.0 << "₹0"
+                              << "0.00"
                               << "0.00";
+        QTest::newRow("five") << 5.0 << "₹5"
+                              << "5.00"
+                              << "5.00";
+        QTest::newRow("three digits") << 999.0 << "₹999"
+                                      << "999.00"
+                                      << "999.00";
+        QTest::newRow("thousand") << 1000.0 << "₹1,000"
+                                  << "1,000.00"
+                                  << "1000.00";
+        QTest::newRow("with paise") << 1580.5 << "₹1,580.50"
+                                    << "1,580.50"
+                                    << "1580.50";
+        QTest::newRow("ten thousand") << 99999.99 << "₹99,999.99"
+                                      << "99,999.99"
+                                      << "99999.99";
+        QTest::newRow("lakh") << 100000.0 << "₹1,00,000"
+                              << "1,00,000.00"
+                              << "100000.00";
+        QTest::newRow("rounds up to a lakh") << 99999.996 << "₹1,00,000"
+                                             << "1,00,000.00"
+                                             << "100000.00";
+        QTest::newRow("lakhs") << 1415879.0 << "₹14,15,879"
+                               << "14,15,879.00"
+                               << "1415879.00";
+        QTest::newRow("large") << 1234567.0 << "₹12,34,567"
+                               << "12,34,567.00"
+                               << "1234567.00";
+        QTest::newRow("crore") << 10000000.0 << "₹1,00,00,000"
+                               << "1,00,00,000.00"
+                               << "10000000.00";
+        QTest::newRow("crores with paise") << 123456789.25 << "₹12,34,56,789.25"
+                                           << "12,34,56,789.25"
+                                           << "123456789.25";
+        QTest::newRow("hundred crore") << 1e9 << "₹1,00,00,00,000"
+                                       << "1,00,00,00,000.00"
+                                       << "1000000000.00";
+        QTest::newRow("thousand crore") << 12345678901.5 << "₹12,34,56,78,901.50"
+                                        << "12,34,56,78,901.50"
+                                        << "12345678901.50";
         QTest::newRow("negative") << -20.5 << "₹-20.50"
+                                  << "-20.50"
                                   << "-20.50";
+        QTest::newRow("negative thousand") << -1000.0 << "₹-1,000"
+                                           << "-1,000.00"
+                                           << "-1000.00";
+        QTest::newRow("negative lakhs") << -1415879.5 << "₹-14,15,879.50"
+                                        << "-14,15,879.50"
+                                        << "-1415879.50";
         QTest::newRow("binary below half") << 1.005 << "₹1"
+                                           << "1.00"
                                            << "1.00"; // 1.00499999...
         QTest::newRow("round-off noise below zero") << -1e-13 << "₹0"
+                                                    << "0.00"
                                                     << "0.00";
-        QTest::newRow("large") << 1234567.0 << "₹1234567"
-                               << "1234567.00";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "₹inf"
+                                  << "inf"
+                                  << "inf";
     }
     void moneyTexts() {
         QFETCH(double, amount);
         QFETCH(QString, screen);
+        QFETCH(QString, grouped);
         QFETCH(QString, printed);
         QCOMPARE(inr(amount), screen);
+        QCOMPARE(groupedMoney(amount), grouped);
         QCOMPARE(_money(amount), printed);
+    }
+
+    void wholeRupeeTexts_data() {
+        QTest::addColumn<qint64>("rupees");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64{0} << "0";
+        QTest::newRow("three digits") << qint64{999} << "999";
+        QTest::newRow("thousand") << qint64{1000} << "1,000";
+        QTest::newRow("lakh") << qint64{100000} << "1,00,000";
+        QTest::newRow("lakhs") << qint64{1415879} << "14,15,879";
+        QTest::newRow("crores") << qint64{123456789} << "12,34,56,789";
+        QTest::newRow("negative") << qint64{-1415879} << "-14,15,879";
+        QTest::newRow("largest") << std::numeric_limits<qint64>::max()
+                                 << "92,23,37,20,36,85,47,75,807";
+        QTest::newRow("smallest") << std::numeric_limits<qint64>::min()
+                                  << "-92,23,37,20,36,85,47,75,808";
+    }
+    void wholeRupeeTexts() {
+        QFETCH(qint64, rupees);
+        QFETCH(QString, text);
+        QCOMPARE(groupedRupees(rupees), text);
     }
 
     void auditTexts_data() {

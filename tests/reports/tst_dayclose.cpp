@@ -197,7 +197,7 @@ private slots:
                                                  << "" << false;
         QTest::newRow("large count") << "0"
                                      << "90000000000000" << 5000.0 << true << "Extra cash"
-                                     << "₹89999999995000" << false;
+                                     << "₹8,99,99,99,99,95,000" << false;
         QTest::newRow("opening beyond any drawer") << "1e307"
                                                    << "5000" << 5000.0 << true << "Matches"
                                                    << "₹0" << true;
@@ -206,7 +206,7 @@ private slots:
                                               << "₹0" << true;
         QTest::newRow("opening empty") << ""
                                        << "4000" << 5000.0 << true << "Cash short"
-                                       << "₹1000" << false;
+                                       << "₹1,000" << false;
     }
     void drawer() {
         QFETCH(QString, opening);
@@ -261,7 +261,7 @@ private slots:
         Shop shop;
         DayCloseController c(*shop.state);
         c.setOpeningText("1e307");
-        QCOMPARE(c.expectedText(), "₹5000"); // counts as 0, as any unreadable opening
+        QCOMPARE(c.expectedText(), "₹5,000"); // counts as 0, as any unreadable opening
         c.setCountedText("1e307");
         QVERIFY(!c.hasResult());
         QVERIFY(!c.save());
@@ -361,7 +361,7 @@ private slots:
         QCOMPARE(close["note"].toString(), "short by a note");
         QCOMPARE(dayClosedDetail(close),
                  "Expected Rs 7000.00, counted Rs 6900.00, difference Rs -100.00");
-        QCOMPARE(closeSummary(close), "Expected ₹7000 · Counted ₹6900 · short ₹100");
+        QCOMPARE(closeSummary(close), "Expected ₹7,000 · Counted ₹6,900 · short ₹100");
         QCOMPARE(closedAtText(close), "10 Jun 2025, 09:41 PM");
     }
 
@@ -369,10 +369,11 @@ private slots:
         QTest::addColumn<double>("counted");
         QTest::addColumn<double>("diff");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("matched") << 7000.0 << 0.0 << "Expected ₹7000 · Counted ₹7000 · matched";
+        QTest::newRow("matched") << 7000.0 << 0.0 << "Expected ₹7,000 · Counted ₹7,000 · matched";
         QTest::newRow("extra") << 7050.5 << 50.5
-                               << "Expected ₹7000 · Counted ₹7050.50 · extra ₹50.50";
-        QTest::newRow("short") << 6900.0 << -100.0 << "Expected ₹7000 · Counted ₹6900 · short ₹100";
+                               << "Expected ₹7,000 · Counted ₹7,050.50 · extra ₹50.50";
+        QTest::newRow("short") << 6900.0 << -100.0
+                               << "Expected ₹7,000 · Counted ₹6,900 · short ₹100";
     }
     void closeSummaries() {
         QFETCH(double, counted);
@@ -385,22 +386,22 @@ private slots:
     void screenFigures() {
         Shop shop;
         DayCloseController c(*shop.state);
-        QCOMPARE(c.salesText(), "₹7450");
-        QCOMPARE(c.cashText(), "₹5000");
-        QCOMPARE(c.upiText(), "₹1200");
+        QCOMPARE(c.salesText(), "₹7,450");
+        QCOMPARE(c.cashText(), "₹5,000");
+        QCOMPARE(c.upiText(), "₹1,200");
         QCOMPARE(c.cardText(), "₹800");
         QVERIFY(c.hasOnline());
         QCOMPARE(c.onlineText(), "₹450"); // to receive from Swiggy / Zomato, not in the drawer
         QCOMPARE(c.billsText(), "5");
         QCOMPARE(c.voidedText(), "1 · ₹300");
         QCOMPARE(c.openingText(), "0");
-        QCOMPARE(c.expectedText(), "₹5000");
+        QCOMPARE(c.expectedText(), "₹5,000");
         QVERIFY(!c.hasResult());
 
         QSignalSpy changed(&c, &DayCloseController::changed);
         c.setOpeningText("2000");
         QCOMPARE(changed.size(), 1);
-        QCOMPARE(c.expectedText(), "₹7000");
+        QCOMPARE(c.expectedText(), "₹7,000");
         c.setCountedText("7000");
         QVERIFY(c.hasResult());
         QCOMPARE(c.resultLabel(), "Matches");
@@ -458,10 +459,10 @@ private slots:
         const QVariantMap newest = closes[0].toMap();
         QCOMPARE(newest["closedAt"].toString(), "10 Jun 2025, 09:41 PM");
         QCOMPARE(newest["user"].toString(), "Meena");
-        QCOMPARE(newest["summary"].toString(), "Expected ₹7000 · Counted ₹7000 · matched");
+        QCOMPARE(newest["summary"].toString(), "Expected ₹7,000 · Counted ₹7,000 · matched");
         QCOMPARE(newest["noteText"].toString(), "");
         QCOMPARE(closes[1].toMap()["summary"].toString(),
-                 "Expected ₹7000 · Counted ₹6900 · short ₹100");
+                 "Expected ₹7,000 · Counted ₹6,900 · short ₹100");
         QCOMPARE(closes[1].toMap()["noteText"].toString(), "Note: Gave change to Swiggy rider");
         QCOMPARE(auditCount(*shop.store.db, "Day closed"), 2);
     }

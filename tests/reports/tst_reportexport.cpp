@@ -11,7 +11,13 @@
 #include <QImage>
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Cell)
+
 namespace {
+// The number formats an Indian reader expects: 1,23,45,678.00 and 14,15,879.
+const QString indianAmount = R"([>=10000000]##\,##\,##\,##0.00;[>=100000]##\,##\,##0.00;##,##0.00)";
+const QString indianRupees = R"([>=10000000]##\,##\,##\,##0;[>=100000]##\,##\,##0;##,##0)";
+
 ReportTable dailyTable() {
     ReportTable t;
     t.headers = QStringList{"Date", "Bills", "Sales"};
@@ -135,12 +141,59 @@ private slots:
         QCOMPARE(cellAt(rows, 4, 1)[1].toString(), "int");
         QCOMPARE(cellAt(rows, 4, 2)[0].toDouble(), 4210.5);
         QCOMPARE(cellAt(rows, 4, 2)[1].toString(), "float");
-        QCOMPARE(cellAt(rows, 4, 2)[2].toString(), "0.00");
+        QCOMPARE(cellAt(rows, 4, 2)[2].toString(), indianAmount);
         QCOMPARE(cellAt(rows, 5, 2)[0].toDouble(), 3120.0);
-        QCOMPARE(cellAt(rows, 5, 2)[2].toString(), "0.00");
+        QCOMPARE(cellAt(rows, 5, 2)[2].toString(), indianAmount);
         QCOMPARE(cellAt(rows, 6, 0)[0].toString(), "Total");
         QCOMPARE(cellAt(rows, 6, 1)[0].toDouble(), 21.0);
         QCOMPARE(cellAt(rows, 6, 2)[0].toDouble(), 7330.5);
+    }
+
+    // Amounts and whole rupees stay numbers, shown in Indian grouping by their number format;
+    // counts keep the general format.
+    void workbookAmountsInIndianGrouping_data() {
+        QTest::addColumn<Cell>("value");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<double>("number");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("amount") << Cell(1580.5) << false << 1580.5 << "float" << indianAmount;
+        QTest::newRow("lakhs") << Cell(1415879.5) << false << 1415879.5 << "float" << indianAmount;
+        QTest::newRow("crores") << Cell(123456789.25) << false << 123456789.25 << "float"
+                                << indianAmount;
+        QTest::newRow("negative") << Cell(-100000.5) << false << -100000.5 << "float"
+                                  << indianAmount;
+        QTest::newRow("total amount")
+            << Cell(1415879.5) << true << 1415879.5 << "float" << indianAmount;
+        QTest::newRow("whole rupees")
+            << Cell(Rupees{1415879}) << false << 1415879.0 << "int" << indianRupees;
+        QTest::newRow("total whole rupees")
+            << Cell(Rupees{1415879}) << true << 1415879.0 << "int" << indianRupees;
+        QTest::newRow("count") << Cell(qint64{123456}) << false << 123456.0 << "int"
+                               << "General";
+    }
+    void workbookAmountsInIndianGrouping() {
+        QFETCH(Cell, value);
+        QFETCH(bool, bold);
+        QFETCH(double, number);
+        QFETCH(QString, type);
+        QFETCH(QString, format);
+        ReportTable t;
+        t.headers = QStringList{"Name", "Value"};
+        if (bold)
+            t.total = CellRow{QStringLiteral("Total"), value};
+        else
+            t.rows = {{QStringLiteral("Row"), value}};
+        QTemporaryDir dir;
+        const QJsonArray rows = readXlsx(writeTemp(dir, "x.xlsx", buildXlsx("T", "p", t)))[0]
+                                    .toObject()["rows"]
+                                    .toArray();
+        QCOMPARE(rows.size(), 5);
+        const QJsonArray c = cellAt(rows, 4, 1);
+        QVERIFY2(c[0].isDouble(), "a number cell, not a text");
+        QCOMPARE(c[0].toDouble(), number);
+        QCOMPARE(c[1].toString(), type);
+        QCOMPARE(c[2].toString(), format);
     }
 
     void workbookWithoutTotalEndsWithLastBill() {
@@ -156,6 +209,7 @@ private slots:
         QCOMPARE(cellAt(rows, 6, 9)[0].toString(), "Paid");
         QCOMPARE(cellAt(rows, 6, 8)[0].toDouble(), 105.0);
         QCOMPARE(cellAt(rows, 6, 8)[1].toString(), "int");
+        QCOMPARE(cellAt(rows, 6, 8)[2].toString(), indianRupees);
     }
 
     void longTitleCutForTheSheetName() {
@@ -182,8 +236,8 @@ private slots:
         QVERIFY(text.contains("GSTIN 29ABCDE1234F1Z5 FSSAI 11224999000123"));
         QVERIFY(text.contains("Daily sales | Today (05 Mar 2025)"));
         QVERIFY(QRegularExpression("Date +Bills +Sales").match(text).hasMatch());
-        QVERIFY(QRegularExpression("2025-03-04 +12 +4210.50").match(text).hasMatch());
-        QVERIFY(QRegularExpression("Total +21 +7330.50").match(text).hasMatch());
+        QVERIFY(QRegularExpression("2025-03-04 +12 +4,210.50").match(text).hasMatch());
+        QVERIFY(QRegularExpression("Total +21 +7,330.50").match(text).hasMatch());
         // The table starts at the left margin; amounts end at the right one.
         const auto words = pdfWords(path);
         QVERIFY(qAbs(leftOf(words, "Spice") - 56.69) < 1.5);
@@ -195,6 +249,27 @@ private slots:
         const double oneSpace11 = gapBetween(words, "Daily", "sales");
         QVERIFY2(qAbs(title - 2 * oneSpace11) < 0.5, qPrintable(QString::number(title)));
         QVERIFY(qAbs(gapBetween(words, "|", "Today") - 2 * oneSpace11) < 0.5);
+    }
+
+    // Amounts written as text in the document carry the Indian grouping.
+    void documentAmountsInIndianGrouping() {
+        ReportTable t;
+        t.headers = QStringList{"Date", "Bills", "Sales"};
+        t.rows = {{QStringLiteral("2025-03-04"), qint64{1200}, 1415879.5},
+                  {QStringLiteral("2025-03-05"), qint64{30}, 123456789.0}};
+        t.total = CellRow{QStringLiteral("Total"), qint64{1230}, 124872668.5};
+        QTemporaryDir dir;
+        const QString text =
+            pdfText(writeTemp(dir, "x.pdf", buildPdf(business(false, false), "Daily", "p", t)));
+        QVERIFY2(QRegularExpression("2025-03-04 +1200 +14,15,879.50").match(text).hasMatch(),
+                 qPrintable(text));
+        QVERIFY(QRegularExpression("2025-03-05 +30 +12,34,56,789.00").match(text).hasMatch());
+        QVERIFY(QRegularExpression("Total +1230 +12,48,72,668.50").match(text).hasMatch());
+        const QString bills = pdfText(
+            writeTemp(dir, "bills.pdf",
+                      buildPdf(business(false, false), "All bills", "p",
+                               tableFor(ReportKind::Bills, {billRow({{"total", 1415879LL}})}))));
+        QVERIFY2(QRegularExpression(" 14,15,879 +Paid").match(bills).hasMatch(), qPrintable(bills));
     }
 
     void idsLineOnlyWhenSet_data() {

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(Cell)
+
 namespace {
 QString linesJson(std::initializer_list<std::tuple<const char*, int, double, int>> lines) {
     QStringList parts;
@@ -207,7 +209,7 @@ private slots:
         QCOMPARE(texts(t), (QList<QStringList>{{"Swiggy", "2", "600.00", "108.75", "491.25"},
                                                {"Dine-in", "1", "300.00", "0.00", "300.00"},
                                                {"Takeaway", "1", "100.00", "0.00", "100.00"}}));
-        QCOMPARE(texts(*t.total), (QStringList{"Total", "4", "1000.00", "108.75", "891.25"}));
+        QCOMPARE(texts(*t.total), (QStringList{"Total", "4", "1,000.00", "108.75", "891.25"}));
     }
 
     void billsTableOldestFirstWithVoids() {
@@ -243,7 +245,7 @@ private slots:
                                                {"INV/25-26/B/0012", "10-06-2025 14:03", "Swiggy",
                                                 "Online (Swiggy)", "", "200.00", "20.00", "9.00",
                                                 "189", "VOID"}}));
-        QVERIFY(std::holds_alternative<qint64>(t.rows[1][8])); // the total as stored
+        QVERIFY(std::holds_alternative<Rupees>(t.rows[1][8])); // the total as stored
         QVERIFY(std::holds_alternative<double>(t.rows[1][5]));
     }
 
@@ -265,10 +267,25 @@ private slots:
         QCOMPARE(cell(roundCents(value)), text);
     }
 
+    // Amounts are grouped the Indian way; counts and texts are shown as they are.
+    void cellTexts_data() {
+        QTest::addColumn<Cell>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("amount") << Cell(5.0) << "5.00";
+        QTest::newRow("amount in thousands") << Cell(1580.5) << "1,580.50";
+        QTest::newRow("amount in lakhs") << Cell(1415879.0) << "14,15,879.00";
+        QTest::newRow("amount in crores") << Cell(123456789.25) << "12,34,56,789.25";
+        QTest::newRow("negative amount") << Cell(-100000.0) << "-1,00,000.00";
+        QTest::newRow("whole rupees") << Cell(Rupees{189}) << "189";
+        QTest::newRow("whole rupees in lakhs") << Cell(Rupees{1415879}) << "14,15,879";
+        QTest::newRow("count") << Cell(qint64{5}) << "5";
+        QTest::newRow("large count") << Cell(qint64{123456}) << "123456";
+        QTest::newRow("text") << Cell(QStringLiteral("5%")) << "5%";
+    }
     void cellTexts() {
-        QCOMPARE(cell(Cell(5.0)), "5.00");
-        QCOMPARE(cell(Cell(qint64{5})), "5");
-        QCOMPARE(cell(Cell(QStringLiteral("5%"))), "5%");
+        QFETCH(Cell, value);
+        QFETCH(QString, text);
+        QCOMPARE(cell(value), text);
     }
 
     void unreadableBillIsAnError_data() {

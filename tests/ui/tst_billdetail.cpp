@@ -6,6 +6,7 @@
 #include "support/teststore.h"
 #include "ui/controllers/billdetailcontroller.h"
 #include "ui/controllers/customerdetailcontroller.h"
+#include "ui/controllers/format.h"
 
 #include <QtTest>
 #include <SQLiteCpp/Database.h>
@@ -98,6 +99,23 @@ private slots:
             (QStringList{"Subtotal = " + two(t.sub), "Discount = -" + two(t.discount),
                          "GST = " + two(t.tax), "Service charge = " + two(t.service),
                          "Round off = " + two(t.round), "Total = ₹" + QString::number(t.total)}));
+    }
+
+    // Amounts of lakhs are grouped the Indian way, as on every screen.
+    void largeAmountsAreGrouped() {
+        Counter c;
+        c.store.db->exec("UPDATE bills SET lines = ?, sub = 141587.5, discount = 1000, "
+                         "tax = 7029.38, service = 0, round = 0.12, total = 147617 WHERE id = ?",
+                         {R"([{"n":"Banquet","q":10,"p":14158.75,"g":5}])", c.id});
+        c.state.notifyListeners();
+        QCOMPARE(texts(c.detail.lines(), "left", "right"),
+                 QStringList{"Banquet x10 = 1,41,587.50"});
+        QCOMPARE(texts(c.detail.amounts(), "label", "value"),
+                 (QStringList{"Subtotal = 1,41,587.50", "Discount = -1,000.00", "GST = 7,029.38",
+                              "Round off = 0.12", "Total = ₹1,47,617"}));
+        // QML gets the same texts from the Format singleton.
+        QCOMPARE(Format().money(141587.5), "1,41,587.50");
+        QCOMPARE(Format().inr(147617), "₹1,47,617");
     }
 
     void aBillWithoutDiscountOrServiceLeavesThemOut() {

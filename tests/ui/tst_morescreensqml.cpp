@@ -300,15 +300,15 @@ private slots:
         QTest::newRow("matching") << "7000"
                                   << "Matches"
                                   << "₹0" << QColor("#2F9E6B")
-                                  << "Expected ₹7000 · Counted ₹7000 · matched";
+                                  << "Expected ₹7,000 · Counted ₹7,000 · matched";
         QTest::newRow("short") << "6900"
                                << "Cash short"
                                << "₹100" << QColor("#D63B3B")
-                               << "Expected ₹7000 · Counted ₹6900 · short ₹100";
+                               << "Expected ₹7,000 · Counted ₹6,900 · short ₹100";
         QTest::newRow("extra") << "7050"
                                << "Extra cash"
                                << "₹50" << QColor("#D63B3B")
-                               << "Expected ₹7000 · Counted ₹7050 · extra ₹50";
+                               << "Expected ₹7,000 · Counted ₹7,050 · extra ₹50";
     }
     void dayCloseOnScreen() {
         QFETCH(QString, counted);
@@ -324,7 +324,7 @@ private slots:
         QVERIFY(!w.find("result"));
         QVERIFY(!w.find("close_0"));
         w.retype("opening", "2000");
-        QCOMPARE(w.find("expected")->property("value").toString(), "₹7000");
+        QCOMPARE(w.find("expected")->property("value").toString(), "₹7,000");
         w.retype("counted", counted);
         QQuickItem* result = w.find("result");
         QVERIFY(result);

@@ -49,16 +49,16 @@ void BillDetailController::refresh() {
         const BillRecord bill = billFromRow(m_row);
         for (const BillLine& l : bill.lines)
             m_lines << QVariantMap{{"left", QStringLiteral("%1 x%2").arg(l.name).arg(l.qty)},
-                                   {"right", _money(l.price * static_cast<double>(l.qty))}};
+                                   {"right", groupedMoney(l.price * static_cast<double>(l.qty))}};
         const Totals& t = bill.totals;
-        m_amounts << amount(QStringLiteral("Subtotal"), _money(t.sub));
+        m_amounts << amount(QStringLiteral("Subtotal"), groupedMoney(t.sub));
         if (t.discount > 0)
             m_amounts << amount(QStringLiteral("Discount"),
-                                QStringLiteral("-") + _money(t.discount));
-        m_amounts << amount(QStringLiteral("GST"), _money(t.tax));
+                                QStringLiteral("-") + groupedMoney(t.discount));
+        m_amounts << amount(QStringLiteral("GST"), groupedMoney(t.tax));
         if (t.service > 0)
-            m_amounts << amount(QStringLiteral("Service charge"), _money(t.service));
-        m_amounts << amount(QStringLiteral("Round off"), _money(t.round));
+            m_amounts << amount(QStringLiteral("Service charge"), groupedMoney(t.service));
+        m_amounts << amount(QStringLiteral("Round off"), groupedMoney(t.round));
         m_amounts << amount(QStringLiteral("Total"), inr(static_cast<double>(t.total)), true);
     } catch (const std::exception& e) {
         m_problem = QString::fromUtf8(e.what());

@@ -8,7 +8,7 @@ QString Format::inr(double amount) const {
 }
 
 QString Format::money(double amount) const {
-    return ::_money(amount);
+    return ::groupedMoney(amount);
 }
 
 QString Format::placeLabel(qint64 place) const {

@@ -11,7 +11,9 @@ class Format : public QObject {
 
 public:
     explicit Format(QObject* parent = nullptr) : QObject(parent) {}
+    // "₹14,15,879", "₹1,580.50"
     Q_INVOKABLE QString inr(double amount) const;
+    // "14,15,879.00": two decimals, no symbol
     Q_INVOKABLE QString money(double amount) const;
     Q_INVOKABLE QString placeLabel(qint64 place) const;
 };

@@ -211,7 +211,7 @@ QVariantList OrderController::totalRows() const {
     row(QStringLiteral("CGST + SGST"), inr(t.tax));
     if (t.service > 0)
         row(QStringLiteral("Service charge"), inr(t.service));
-    row(QStringLiteral("Round off"), _money(t.round));
+    row(QStringLiteral("Round off"), groupedMoney(t.round));
     row(QStringLiteral("Total"), inr(static_cast<double>(t.total)), true);
     return rows;
 }

@@ -4,6 +4,8 @@
 #include "models/money.h"
 #include "models/places.h"
 #include "printing/billrows.h"
+#include "printing/slips.h"
+#include "ui/painted/qrmatrix.h"
 
 #include <QImage>
 
@@ -50,6 +52,15 @@ QString ReceiptController::logo() const {
     return QStringLiteral("data:image/png;base64,") + b64;
 }
 
+// The printed bill's link, when a QR code of it can be drawn.
+QString ReceiptController::upiLink() const {
+    if (!m_bill || !m_state)
+        return {};
+    const std::optional<QString> link =
+        upiPaymentLink(*m_bill, Business::fromSettings(m_state->settings()));
+    return link && !encodeQr(*link).isEmpty() ? *link : QString();
+}
+
 namespace {
 QVariantMap row(const char* kind, const QString& left = {}, const QString& right = {}) {
     return {{"kind", QLatin1String(kind)}, {"left", left}, {"right", right}};
@@ -92,7 +103,11 @@ QVariantList ReceiptController::rows() const {
     out << row("divider");
     add(out, lineRows(b));
     add(out, totalRows(b.totals));
-    if (b.mode == QLatin1String("UPI"))
+    // As on the printed bill: the code with its caption; a UPI bill without one keeps the
+    // placeholder.
+    if (const QString link = upiLink(); !link.isEmpty())
+        out << row("upiqr", link) << row("text", QStringLiteral("Scan to pay"));
+    else if (b.mode == QLatin1String("UPI"))
         out << row("qr", QStringLiteral("[ UPI QR ]"));
     out << row("divider");
     out << row("text", biz.footer);

@@ -15,7 +15,12 @@ class ReceiptController : public QObject {
     Q_PROPERTY(QString paidText READ paidText NOTIFY changed)
     Q_PROPERTY(QString orderId READ orderId NOTIFY changed)
     Q_PROPERTY(QString logo READ logo NOTIFY changed)
-    // Rows of the paper card: {kind: "title"|"text"|"divider"|"amount"|"total"|"qr", left, right}.
+    // The payment link of the bill's QR code, exactly as the printed bill encodes it; empty when
+    // the bill shows none (not paid by UPI, no UPI id set, or a link too long for a QR code).
+    Q_PROPERTY(QString upiLink READ upiLink NOTIFY changed)
+    // Rows of the paper card: {kind, left, right}, kind one of "title", "text", "divider",
+    // "amount", "total", "upiqr" (the QR code of the link in left) or "qr" (the placeholder
+    // "[ UPI QR ]" of a UPI bill without a code).
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
 
 public:
@@ -28,6 +33,7 @@ public:
     QString paidText() const;
     QString orderId() const;
     QString logo() const;
+    QString upiLink() const;
     QVariantList rows() const;
 
 signals:

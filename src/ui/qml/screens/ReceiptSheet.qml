@@ -70,17 +70,27 @@ BottomSheet {
                 delegate: Item {
                     required property var modelData
                     width: paper.width
-                    height: modelData.kind === "divider" ? 12 : line.implicitHeight
+                    height: modelData.kind === "divider" ? 12
+                            : modelData.kind === "upiqr" ? qr.height : line.implicitHeight
                     Rectangle {
                         visible: modelData.kind === "divider"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width; height: 1
                         color: Theme.paperRule
                     }
+                    QrCode {
+                        id: qr
+                        objectName: "upiQr"
+                        visible: modelData.kind === "upiqr"
+                        text: modelData.kind === "upiqr" ? modelData.left : ""
+                        width: Math.min(implicitWidth, paper.width)
+                        height: width
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
                     Text {
                         textFormat: Text.PlainText
                         id: line
-                        visible: modelData.kind !== "divider"
+                        visible: modelData.kind !== "divider" && modelData.kind !== "upiqr"
                         width: parent.width - (amount.visible ? amount.implicitWidth + 8 : 0)
                         horizontalAlignment: modelData.kind === "title" || modelData.kind === "text" || modelData.kind === "qr"
                                              ? Text.AlignHCenter : Text.AlignLeft
