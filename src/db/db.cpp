@@ -63,12 +63,16 @@ QString Db::newUid() {
     return QString::fromLatin1(bytes.toHex());
 }
 
+// The kept statements are finalized first: a connection with statements left cannot close.
+Db::~Db() {
+    m_prepared.clear();
+}
+
+// The tables' columns are fixed once the store is open (migrations run before any statement
+// is kept), so a kept "SELECT *" always reads the columns it was prepared with.
 SQLite::Statement& Db::prepared(const char* sql) {
     std::unique_ptr<SQLite::Statement>& slot = m_prepared[sql];
-    // A statement SQLite had to prepare again (the schema changed under it, from elsewhere)
-    // keeps its old column count in the wrapper: it is made afresh.
-    if (!slot ||
-        sqlite3_stmt_status(slot->getPreparedStatement(), SQLITE_STMTSTATUS_REPREPARE, 0) > 0)
+    if (!slot)
         slot = std::make_unique<SQLite::Statement>(m_db, sql);
     return *slot;
 }

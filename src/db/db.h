@@ -171,6 +171,9 @@ public:
     int exec(const char* sql, std::initializer_list<QVariant> params = {});
 
     SQLite::Database& connection() { return m_db; }
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
 
 private:
     // The row of a program-named table; throws DbError when there is none.

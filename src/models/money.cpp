@@ -48,7 +48,7 @@ QString groupedRupees(qint64 rupees) {
     return groupIndian(QString::number(rupees));
 }
 
-QString _money(double amount) {
+QString kelvora::_money(double amount) {
     return twoDecimals(amount);
 }
 

@@ -11,9 +11,12 @@ QString inr(double amount);
 QString groupedMoney(double amount);
 // A whole number of rupees in Indian digit grouping and no symbol (14,15,879).
 QString groupedRupees(qint64 rupees);
+// Leading underscores are the project's own names, so they live in its namespace.
+namespace kelvora {
 // Printed bills and tickets: always two decimals, no grouping and no symbol (1415879.00), so a
 // slip's fixed columns keep their widths.
 QString _money(double amount);
+} // namespace kelvora
 
 // The shortest text that reads back as the same double, always showing it is a real:
 // 120.0, 12.5, 0.1. Used for amounts and percentages in audit texts.

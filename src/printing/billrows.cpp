@@ -13,7 +13,7 @@ BillRow amount(const QString& label, const QString& value) {
 
 // An amount as its printed text shows it, in paise ("12.35" is 1235).
 qint64 printedPaise(double value) {
-    QString digits = _money(value);
+    QString digits = kelvora::_money(value);
     digits.remove(QLatin1Char('.'));
     return digits.toLongLong();
 }
@@ -53,7 +53,7 @@ BillRows lineRows(const BillRecord& bill) {
     BillRows rows;
     for (const BillLine& l : bill.lines)
         rows.push_back(amount(l.name + QStringLiteral(" x") + QString::number(l.qty),
-                              _money(l.price * static_cast<double>(l.qty))));
+                              kelvora::_money(l.price * static_cast<double>(l.qty))));
     return rows;
 }
 
@@ -66,16 +66,19 @@ BillRows totalRows(const Totals& t) {
     const qint64 service = t.service > 0 ? printedPaise(t.service) : 0;
     const qint64 roundOff = t.total * 100 - (sub - discount + cgst + sgst + service);
 
-    BillRows rows{{BillRow::Rule, {}, {}}, amount(QStringLiteral("Subtotal"), _money(t.sub))};
+    BillRows rows{{BillRow::Rule, {}, {}},
+                  amount(QStringLiteral("Subtotal"), kelvora::_money(t.sub))};
     if (t.discount > 0)
-        rows.push_back(amount(QStringLiteral("Discount"), QLatin1Char('-') + _money(t.discount)));
+        rows.push_back(
+            amount(QStringLiteral("Discount"), QLatin1Char('-') + kelvora::_money(t.discount)));
     // One pair for the whole bill: the GST is shared between the centre and the state.
-    rows.push_back(amount(QStringLiteral("CGST"), _money(t.tax / 2)));
+    rows.push_back(amount(QStringLiteral("CGST"), kelvora::_money(t.tax / 2)));
     rows.push_back(amount(QStringLiteral("SGST"), paiseText(sgst)));
     if (t.service > 0)
-        rows.push_back(amount(QStringLiteral("Service charge"), _money(t.service)));
+        rows.push_back(amount(QStringLiteral("Service charge"), kelvora::_money(t.service)));
     rows.push_back(amount(QStringLiteral("Round off"), paiseText(roundOff)));
     rows.push_back({BillRow::Rule, {}, {}});
-    rows.push_back({BillRow::Total, QStringLiteral("TOTAL"), _money(static_cast<double>(t.total))});
+    rows.push_back(
+        {BillRow::Total, QStringLiteral("TOTAL"), kelvora::_money(static_cast<double>(t.total))});
     return rows;
 }

@@ -76,9 +76,9 @@ std::variant<Row, QString> dayCloseRow(const DayCloseEntry& entry, const Takings
 
 QString dayClosedDetail(const Row& close) {
     return QStringLiteral("Expected Rs %1, counted Rs %2, difference Rs %3")
-        .arg(_money(close.value(QStringLiteral("expected")).toDouble()),
-             _money(close.value(QStringLiteral("counted")).toDouble()),
-             _money(close.value(QStringLiteral("diff")).toDouble()));
+        .arg(kelvora::_money(close.value(QStringLiteral("expected")).toDouble()),
+             kelvora::_money(close.value(QStringLiteral("counted")).toDouble()),
+             kelvora::_money(close.value(QStringLiteral("diff")).toDouble()));
 }
 
 std::optional<QString> saveDayClose(AppState& state, const DayCloseEntry& entry,

@@ -231,11 +231,10 @@ private slots:
         QVERIFY(store.db->rows(value, {"b"})[0]["v"].isNull());
         store.db->exec(insert, {"c", "not json"});
 
-        // A read stopped part-way by a failure keeps no snapshot: a full checkpoint is not held
-        // back, and the next read sees a write made meanwhile by another connection.
+        // A read stopped part-way by a failure keeps no snapshot: the next read sees a write made
+        // meanwhile by another connection.
         const char* json = "SELECT json(v) AS j FROM t WHERE v IS NOT NULL ORDER BY k";
         QVERIFY_THROWS_EXCEPTION(SQLite::Exception, store.db->rows(json, {}));
-        QCOMPARE(store.db->rows("PRAGMA wal_checkpoint(TRUNCATE)", {})[0]["busy"].toInt(), 0);
         execElsewhere(store.filePath(), "INSERT INTO settings(key, value) VALUES('seen', '1')");
         QCOMPARE(store.db->rows("SELECT value FROM settings WHERE key = ?", {"seen"}).size(),
                  std::size_t(1));

@@ -427,7 +427,7 @@ private slots:
         QFETCH(QString, printed);
         QCOMPARE(inr(amount), screen);
         QCOMPARE(groupedMoney(amount), grouped);
-        QCOMPARE(_money(amount), printed);
+        QCOMPARE(kelvora::_money(amount), printed);
     }
 
     void wholeRupeeTexts_data() {

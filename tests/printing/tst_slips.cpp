@@ -218,17 +218,17 @@ private slots:
         for (const int width : {32, 48}) {
             const QMap<QString, QString> printed =
                 printedTotals(slipText(buildBill(bill, fixture::kelvoraCafe(), width)));
-            QCOMPARE(printed.value("CGST"), _money(totals.tax / 2));
+            QCOMPARE(printed.value("CGST"), kelvora::_money(totals.tax / 2));
             QCOMPARE(paise(printed.value("CGST")) + paise(printed.value("SGST")),
-                     paise(_money(totals.tax)));
+                     paise(kelvora::_money(totals.tax)));
             const qint64 sum =
                 paise(printed.value("Subtotal")) +
                 (printed.contains("Discount") ? paise(printed.value("Discount")) : 0) +
                 paise(printed.value("CGST")) + paise(printed.value("SGST")) +
                 paise(printed.value("Service charge", "0.00")) + paise(printed.value("Round off"));
             QCOMPARE(sum, paise(printed.value("TOTAL")));
-            QCOMPARE(printed.value("TOTAL"), _money(static_cast<double>(totals.total)));
-            QCOMPARE(printed.value("Subtotal"), _money(totals.sub));
+            QCOMPARE(printed.value("TOTAL"), kelvora::_money(static_cast<double>(totals.total)));
+            QCOMPARE(printed.value("Subtotal"), kelvora::_money(totals.sub));
         }
     }
 

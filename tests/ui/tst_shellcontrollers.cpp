@@ -322,7 +322,8 @@ private slots:
         const QMap<QString, qint64> shown = receiptAmounts(r.rows());
         const QStringList labels = shown.keys();
         QVERIFY(labels.contains("CGST") && labels.contains("SGST") && labels.contains("TOTAL"));
-        QCOMPARE(shown["CGST"] + shown["SGST"], _money(totals.tax).remove('.').toLongLong());
+        QCOMPARE(shown["CGST"] + shown["SGST"],
+                 kelvora::_money(totals.tax).remove('.').toLongLong());
         QCOMPARE(shown["Subtotal"] + shown.value("Discount") + shown["CGST"] + shown["SGST"] +
                      shown.value("Service charge") + shown["Round off"],
                  shown["TOTAL"]);
