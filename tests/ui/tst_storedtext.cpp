@@ -37,7 +37,7 @@ class TestStoredText : public QObject {
 
 private slots:
     void markupInNamesIsShownAsText() {
-        TestPrinter listener; // a web server the markup points at: it must see nobody
+        TestPrinter listener;  // a web server the markup points at: it must see nobody
         const QString markup = // short enough for a category name
             QStringLiteral("<img src=http://127.0.0.1:%1/>").arg(listener.port()) + "%1";
         AppWindow w([&](AppState& s) {
