@@ -48,6 +48,7 @@ struct AppWindow : QuickDriver {
         window->resize(width, height);
         QTest::qWait(60);
     }
+    void resize(QSize size) { resize(size.width(), size.height()); }
     void openTable(int n) {
         keys(QString::number(n));
         key(Qt::Key_Return);
@@ -94,3 +95,17 @@ struct AppWindow : QuickDriver {
     QQmlApplicationEngine engine;
     Toasts* toasts = nullptr;
 };
+
+// The demo menu's burger (item 3) with two add-ons, so that adding it opens its options dialog.
+inline void giveBurgerAddons(AppState& state) {
+    MenuItem burger = *state.menuItem(3);
+    burger.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
+    state.saveItem(burger, false);
+}
+
+// The two window sizes screens are tried at, as a QSize column "size" of a data-driven test.
+inline void addWindowSizes() {
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("desktop") << QSize(1280, 800);
+    QTest::newRow("phone") << QSize(400, 860);
+}

@@ -80,6 +80,17 @@ struct QuickDriver {
             return QStringLiteral("<nothing>");
         return name + (layer ? QStringLiteral("@layer") : QString());
     }
+    // Waits for the named item of a sheet or dialog to show, then for its entrance to end.
+    bool opened(const QString& name, int timeoutMs = 5000) {
+        if (!QTest::qWaitFor([&] { return find(name) != nullptr; }, timeoutMs))
+            return false;
+        QTest::qWait(250);
+        return true;
+    }
+    // The item's rectangle in the window.
+    QRectF rect(QQuickItem* item) const {
+        return QRectF(item->mapToScene({0, 0}), QSizeF(item->width(), item->height()));
+    }
     QString text(const QString& name) const {
         QQuickItem* item = find(name);
         return item ? item->property("text").toString() : QStringLiteral("<none>");

@@ -22,9 +22,7 @@ struct Counter : PrinterPair, AppWindow {
     Counter()
         : AppWindow([this](AppState& s) {
               s.addStaff("Ravi", Role::Cashier, "3333");
-              MenuItem b = *s.menuItem(3);
-              b.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
-              s.saveItem(b, false);
+              giveBurgerAddons(s);
               s.setSetting("bill_host", "127.0.0.1");
               s.setSetting("bill_port", QString::number(billPrinter.port()));
               s.setSetting("kot_host", "127.0.0.1");

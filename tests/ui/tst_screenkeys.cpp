@@ -16,14 +16,12 @@ struct Counter : AppWindow {
     explicit Counter(QSize size = {1280, 800})
         : AppWindow([](AppState& s) {
               s.addStaff("Ravi", Role::Cashier, "3333");
-              MenuItem b = *s.menuItem(3);
-              b.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
-              s.saveItem(b, false);
+              giveBurgerAddons(s);
               s.login("3333");
               s.change(1001, tea, 2);
           }) {
         if (window)
-            resize(size.width(), size.height());
+            resize(size);
     }
     // The keys reach the tables again: a typed number opens its table.
     bool tablesTakeKeys() {
@@ -35,18 +33,13 @@ struct Counter : AppWindow {
     }
 };
 
-void addSizes() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("desktop") << QSize(1280, 800);
-    QTest::newRow("phone") << QSize(400, 860);
-}
 } // namespace
 
 class TestScreenKeys : public QObject {
     Q_OBJECT
 
 private slots:
-    void kindSheetShowsItsOrdersAndStartsOne_data() { addSizes(); }
+    void kindSheetShowsItsOrdersAndStartsOne_data() { addWindowSizes(); }
     void kindSheetShowsItsOrdersAndStartsOne() {
         QFETCH(QSize, size);
         Counter c(size);
@@ -158,8 +151,7 @@ private slots:
         c.openTable(4);
         QTRY_VERIFY(c.find("orderScreen"));
         c.key(Qt::Key_F9);
-        QTRY_VERIFY(c.find("phoneField"));
-        QTest::qWait(250);
+        QVERIFY(c.opened("phoneField"));
         QCOMPARE(c.focus(), "phoneField@layer");
         c.keys("9876500001");
         c.key(Qt::Key_Tab);
@@ -173,8 +165,7 @@ private slots:
 
         // Escape keeps what was typed, and the panel shows it as the bill will.
         c.key(Qt::Key_F9);
-        QTRY_VERIFY(c.find("nameField"));
-        QTest::qWait(250);
+        QVERIFY(c.opened("nameField"));
         c.key(Qt::Key_Tab);
         c.keys(" Rao");
         c.key(Qt::Key_Escape);
@@ -213,9 +204,7 @@ private slots:
     void theWholeCounterRoadByKeyboard() {
         AppWindow w([](AppState& s) {
             s.addStaff("Priya", Role::Manager, "2222");
-            MenuItem b = *s.menuItem(3);
-            b.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
-            s.saveItem(b, false);
+            giveBurgerAddons(s);
         });
         QVERIFY(w.ready());
         QTRY_VERIFY(w.find("key_1"));
@@ -228,8 +217,7 @@ private slots:
         QTRY_VERIFY(w.find("orderScreen"));
         w.keys("burger");
         w.key(Qt::Key_Return);
-        QTRY_VERIFY(w.find("addon0"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("addon0"));
         w.key(Qt::Key_Tab); // the first add-on
         w.key(Qt::Key_Space);
         w.key(Qt::Key_Return);
@@ -237,16 +225,14 @@ private slots:
         w.keys("tea");
         w.key(Qt::Key_Return);
         w.key(Qt::Key_F9);
-        QTRY_VERIFY(w.find("phoneField"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("phoneField"));
         w.keys("9876500001");
         w.key(Qt::Key_Tab);
         w.keys("Meera");
         w.key(Qt::Key_Return);
         QTRY_VERIFY(!w.find("phoneField"));
         w.key(Qt::Key_F10);
-        QTRY_VERIFY(w.find("discountField"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("discountField"));
         w.keys("10");
         w.key(Qt::Key_Return);
         QTRY_VERIFY(!w.find("discountField"));
@@ -257,44 +243,38 @@ private slots:
         w.openTable(4);
         QTRY_VERIFY(w.find("orderScreen"));
         w.key(Qt::Key_F2);
-        QTRY_VERIFY(w.find("nextOrder"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("nextOrder"));
         w.key(Qt::Key_Return); // next order: receipt and screen close
         QTRY_VERIFY(!w.find("orderScreen"));
         QCOMPARE(w.bills(), 1);
 
         w.keys("t");
-        QTRY_VERIFY(w.find("newKindOrder"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("newKindOrder"));
         w.key(Qt::Key_Return);
         QTRY_VERIFY(w.find("orderScreen"));
         w.keys("tea");
         w.key(Qt::Key_Return);
         w.key(Qt::Key_F3);
-        QTRY_VERIFY(w.find("nextOrder"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("nextOrder"));
         w.key(Qt::Key_Return);
         QTRY_VERIFY(!w.find("orderScreen"));
         QCOMPARE(w.bills(), 2);
 
         w.keys("d");
-        QTRY_VERIFY(w.find("newKindOrder"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("newKindOrder"));
         w.key(Qt::Key_Return);
         QTRY_VERIFY(w.find("orderScreen"));
         w.keys("tea");
         w.key(Qt::Key_Return);
         w.key(Qt::Key_F2); // a delivery needs its customer first
-        QTRY_VERIFY(w.find("phoneField"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("phoneField"));
         w.keys("9876500002");
         w.key(Qt::Key_Tab);
         w.keys("Arjun");
         w.key(Qt::Key_Return);
         QTRY_VERIFY(!w.find("phoneField"));
         w.key(Qt::Key_F2);
-        QTRY_VERIFY(w.find("nextOrder"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("nextOrder"));
         w.key(Qt::Key_Return);
         QTRY_VERIFY(!w.find("orderScreen"));
         QCOMPARE(w.bills(), 3);

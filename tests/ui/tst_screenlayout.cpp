@@ -17,26 +17,17 @@ struct Manager : AppWindow {
               s.login("2222");
           }) {
         if (window)
-            resize(size.width(), size.height());
-    }
-    // The item's rectangle in the window.
-    QRectF rect(QQuickItem* item) const {
-        return QRectF(item->mapToScene({0, 0}), QSizeF(item->width(), item->height()));
+            resize(size);
     }
 };
 
-void addSizes() {
-    QTest::addColumn<QSize>("size");
-    QTest::newRow("desktop") << QSize(1280, 800);
-    QTest::newRow("phone") << QSize(400, 860);
-}
 } // namespace
 
 class TestScreenLayout : public QObject {
     Q_OBJECT
 
 private slots:
-    void everyRunningTableShowsItsTotal_data() { addSizes(); }
+    void everyRunningTableShowsItsTotal_data() { addWindowSizes(); }
     void everyRunningTableShowsItsTotal() {
         QFETCH(QSize, size);
         Manager w(size);
@@ -65,14 +56,13 @@ private slots:
         }
     }
 
-    void helpFitsTheWindow_data() { addSizes(); }
+    void helpFitsTheWindow_data() { addWindowSizes(); }
     void helpFitsTheWindow() {
         QFETCH(QSize, size);
         Manager w(size);
         QVERIFY(w.ready());
         w.call("openHelp");
-        QTRY_VERIFY(w.find("closeHelp"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("closeHelp"));
         const QRectF window(0, 0, size.width(), size.height());
         QVERIFY(window.contains(w.rect(w.find("closeHelp"))));
         w.key(Qt::Key_Escape);
@@ -108,8 +98,7 @@ private slots:
         w.openTable(5);
         QTRY_VERIFY(w.find("orderScreen"));
         w.eval("orderScreen", "minus(1000)");
-        QTRY_VERIFY(w.find("pinField"));
-        QTest::qWait(250);
+        QVERIFY(w.opened("pinField"));
         w.keys("9999");
         w.key(Qt::Key_Return);
         QTRY_VERIFY(w.find("dialogError"));
