@@ -7,8 +7,8 @@
 #include "benchstore.h"
 #include "db/db.h"
 #include "state/appstate.h"
-#include "ui/appstatesingleton.h"
-#include "ui/controllers/printing.h"
+#include "ui/common/appstatesingleton.h"
+#include "ui/common/printing.h"
 
 #include <algorithm>
 #include <chrono>

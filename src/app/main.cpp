@@ -1,7 +1,7 @@
 #include "db/db.h"
 #include "state/appstate.h"
-#include "ui/appstatesingleton.h"
-#include "ui/controllers/printing.h"
+#include "ui/common/appstatesingleton.h"
+#include "ui/common/printing.h"
 
 #include <cstdio>
 #include <QGuiApplication>

@@ -100,6 +100,13 @@ std::vector<Row> Db::todayBills() {
                 {midnight});
 }
 
+std::optional<Row> Db::billById(qint64 id) {
+    std::vector<Row> found = rows("SELECT * FROM bills WHERE id = ?", {id});
+    if (found.empty())
+        return std::nullopt;
+    return std::move(found.front());
+}
+
 void Db::saveCart(qint64 place, const Cart& cart) {
     if (cart.empty())
         exec("DELETE FROM carts WHERE table_id = ?", {place});

@@ -108,6 +108,8 @@ public:
                         const std::optional<QString>& orderMetaAfter = std::nullopt);
     void voidBill(qint64 id, const QString& reason, const QString& by);
     std::vector<Row> todayBills();
+    // The stored bill with this id, every column; none when there is no such bill.
+    std::optional<Row> billById(qint64 id);
 
     // Audit.
     void logAudit(const QString& user, const QString& action, const QString& detail);
@@ -141,6 +143,17 @@ public:
     // The same bills as billsBetween, in the same order. A number column holding a text throws
     // RecordError.
     std::vector<ReportBill> reportBillsBetween(const QDateTime& from, const QDateTime& to);
+    // What changes when the bills of [from, to) change: a new bill takes a new id, a void, here
+    // or pulled from another device, marks the bill and moves its "updated_at". Read through
+    // indexes, without decoding a bill.
+    struct BillsStamp {
+        qint64 topId = 0;
+        qint64 count = 0;
+        qint64 voided = 0;
+        qint64 changed = 0;
+        bool operator==(const BillsStamp&) const = default;
+    };
+    BillsStamp billsStamp(const QDateTime& from, const QDateTime& to);
     // Bills created since local midnight and voided: "count" and "total" (0 and 0 for none).
     QMap<QString, double> todayVoids();
     // The 30 most recent day closes, newest first.

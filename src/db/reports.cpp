@@ -85,6 +85,17 @@ std::vector<Row> Db::billsBetween(const QDateTime& from, const QDateTime& to) {
     return result;
 }
 
+Db::BillsStamp Db::billsStamp(const QDateTime& from, const QDateTime& to) {
+    const Row r =
+        rows("SELECT (SELECT COALESCE(MAX(id), 0) FROM bills) AS top, COUNT(*) AS n, "
+             "COALESCE(SUM(voided), 0) AS voided, COALESCE(SUM(updated_at), 0) AS changed "
+             "FROM bills WHERE created_at >= ? AND created_at < ?",
+             {dateTimeText(from), dateTimeText(to)})
+            .front();
+    return {r.value("top").toLongLong(), r.value("n").toLongLong(), r.value("voided").toLongLong(),
+            r.value("changed").toLongLong()};
+}
+
 std::vector<Db::ReportBill> Db::reportBillsBetween(const QDateTime& from, const QDateTime& to) {
     const QString fromText = dateTimeText(from), toText = dateTimeText(to);
     SQLite::Statement st(m_db, std::string("SELECT id, created_at, voided, total, sub, tax, "

@@ -1,9 +1,9 @@
 #include "billfixture.h"
 #include "reports/dayclose.h"
-#include "reports/dayclosecontroller.h"
 #include "state/appstate.h"
 #include "state/pin.h"
 #include "support/teststore.h"
+#include "ui/reports/dayclosecontroller.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -12,6 +12,13 @@ TestStore::TestStore(TimePoint now) : clock(now) {
     db = Db::open(dir.path(), clock);
 }
 
+TestStore::TestStore(TimePoint now, const QString& copyOf) : clock(now) {
+    if (!copyOf.isEmpty() &&
+        !QFile::copy(QDir(copyOf).filePath(QLatin1String(Db::fileName)), filePath()))
+        qFatal("no store file to copy in %s", qPrintable(copyOf));
+    db = Db::open(dir.path(), clock);
+}
+
 QString TestStore::filePath() const {
     return QDir(dir.path()).filePath(QLatin1String(Db::fileName));
 }

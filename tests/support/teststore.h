@@ -13,6 +13,9 @@ TimePoint localTime(int year, int month, int day, int hour = 12, int minute = 0,
 // A real database file in a fresh temporary folder, with a clock the test controls.
 struct TestStore {
     explicit TestStore(TimePoint now = localTime(2025, 6, 10, 14, 3, 22));
+    // Starts from a copy of the store file of the data folder `copyOf` (demo data, say), so that
+    // the test never changes the original; from a new store when it is empty.
+    TestStore(TimePoint now, const QString& copyOf);
 
     QTemporaryDir dir;
     ManualClock clock;

@@ -4,9 +4,9 @@
 #include "reports/billfixture.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
-#include "ui/controllers/billdetailcontroller.h"
-#include "ui/controllers/customerdetailcontroller.h"
-#include "ui/controllers/format.h"
+#include "ui/common/billdetailcontroller.h"
+#include "ui/common/format.h"
+#include "ui/people/customerdetailcontroller.h"
 
 #include <QtTest>
 #include <SQLiteCpp/Database.h>

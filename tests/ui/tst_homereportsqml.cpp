@@ -1,119 +1,61 @@
-#include "printing/nospooler.h"
 #include "reports/billfixture.h"
-#include "state/appstate.h"
-#include "support/quickdriver.h"
-#include "support/teststore.h"
-#include "ui/appstatesingleton.h"
-#include "ui/controllers/printing.h"
-#include "ui/controllers/reportscontroller.h"
+#include "support/appwindow.h"
+#include "ui/reports/reportscontroller.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
 using namespace std::chrono_literals;
 
 namespace {
-// A window holding one tab's screen, with the bill detail sheet opened as the application's
-// window opens it.
-const char* const harness =
-    "import QtQuick\n"
-    "import Kelvora\n"
-    "Window {\n"
-    "    id: app\n"
-    "    width: 1280; height: 800; visible: true\n"
-    "    color: Theme.page\n"
-    "    Loader { id: screen; anchors.fill: parent }\n"
-    "    Loader { id: detail; active: false; source: 'BillDetailSheet.qml' }\n"
-    "    ToastView { objectName: 'toast' }\n"
-    "    function load(url) { screen.source = url; return screen.item }\n"
-    "    function sheet() { return detail.item }\n"
-    "    Connections {\n"
-    "        target: Navigator\n"
-    "        function onBillRequested(id) {\n"
-    "            detail.active = true\n"
-    "            detail.item.showBill(id)\n"
-    "        }\n"
-    "    }\n"
-    "}\n";
-
 // A counter at 14:00 with bills today, a voided one, running orders (one left for 13 hours), a
 // backup that stopped and a newer version known.
-struct Counter {
-    Counter() {
-        state.load();
-        state.addStaff("Anil Mehta", Role::Admin, "1111");
-        state.addStaff("Priya Sharma", Role::Manager, "2222");
-        state.login("1111");
-        state.setSetting("biz_name", "Spice Route");
-        const qint64 dish = state.menu().front().id * 1000;
-        state.change(7, dish, 2);
-        store.clock.advance(13h);
-        for (qint64 place : {2LL, 3LL, 1001LL}) {
-            state.change(place, dish, 1);
-            store.clock.advance(3min);
-        }
-        state.setOrderState(3, "ready");
-        for (qint64 place : {4LL, 5LL, 3001LL}) {
-            state.change(place, dish, 2);
-            state.pay(place, place == 3001 ? "Online (Swiggy)" : place == 4 ? "Cash" : "UPI");
-            store.clock.advance(7min);
-        }
-        voidedId = store.db->rows("SELECT MIN(id) AS id FROM bills")[0]["id"].toLongLong();
-        state.voidBill(store.db->rows("SELECT * FROM bills WHERE id = ?", {voidedId})[0],
-                       "Wrong table", "2222");
-        state.setSetting("cloud_token", "token");
-        state.setSetting("sync_initialized", "1");
-        state.setProperty("newVersion", "1.1.0");
-        state.setProperty("updateUrl", "https://kelvora.in/download");
-        state.setProperty("updateNotes", "Faster reports.");
-        state.notifyListeners();
+void counterAtTwo(TestStore& store, AppState& state) {
+    state.addStaff("Anil Mehta", Role::Admin, "1111");
+    state.addStaff("Priya Sharma", Role::Manager, "2222");
+    state.login("1111");
+    state.setSetting("biz_name", "Spice Route");
+    const qint64 dish = state.menu().front().id * 1000;
+    state.change(7, dish, 2);
+    store.clock.advance(13h);
+    for (qint64 place : {2LL, 3LL, 1001LL}) {
+        state.change(place, dish, 1);
+        store.clock.advance(3min);
     }
-    TestStore store{localTime(2025, 6, 9, 22, 30)};
-    AppState state{*store.db, store.clock};
-    qint64 voidedId = 0;
-};
+    state.setOrderState(3, "ready");
+    for (qint64 place : {4LL, 5LL, 3001LL}) {
+        state.change(place, dish, 2);
+        state.pay(place, place == 3001 ? "Online (Swiggy)" : place == 4 ? "Cash" : "UPI");
+        store.clock.advance(7min);
+    }
+    const qint64 first = store.db->rows("SELECT MIN(id) AS id FROM bills")[0]["id"].toLongLong();
+    state.voidBill(*store.db->billById(first), "Wrong table", "2222");
+    state.setSetting("cloud_token", "token");
+    state.setSetting("sync_initialized", "1");
+    state.setProperty("newVersion", "1.1.0");
+    state.setProperty("updateUrl", "https://kelvora.in/download");
+    state.setProperty("updateNotes", "Faster reports.");
+    state.notifyListeners();
+}
 
-struct Window : QuickDriver {
-    explicit Window(AppState* other = nullptr) : state(other ? *other : c.state) {
-        AppStateSingleton::instance = &state;
-        Printing::instance = &printing;
-        watch(engine);
-        QQmlComponent component(&engine);
-        component.setData(harness, QUrl("qrc:/qt/qml/Kelvora/HomeReportsHarness.qml"));
-        owned.reset(qobject_cast<QQuickWindow*>(component.create()));
-        window = owned.get();
-        if (!window)
-            problems << component.errorString();
-    }
-    QQuickItem* load(const QString& url) {
-        QVariant item;
-        QMetaObject::invokeMethod(window, "load", Q_RETURN_ARG(QVariant, item),
-                                  Q_ARG(QVariant, url));
+// The application's window on that counter; screens are reached through the shell's tabs.
+struct Window : AppWindow {
+    explicit Window(const PrepareStore& prepare = counterAtTwo,
+                    TimePoint now = localTime(2025, 6, 9, 22, 30), const QString& copyOf = {})
+        : AppWindow(prepare, now, copyOf) {}
+    QQuickItem* load(const QString& tab) {
+        QQuickItem* screen = showTab(tab);
         QTest::qWait(30);
-        return qvariant_cast<QQuickItem*>(item);
+        return screen;
     }
     // The bill detail's void dialog, once a bill was opened.
     QObject* voidDialog() {
-        QVariant sheet;
-        QMetaObject::invokeMethod(window, "sheet", Q_RETURN_ARG(QVariant, sheet));
-        QObject* s = qvariant_cast<QObject*>(sheet);
-        return s ? qvariant_cast<QObject*>(s->property("voidDialog")) : nullptr;
+        QObject* sheet = qvariant_cast<QObject*>(evalWindow("billDetail.item"));
+        return sheet ? qvariant_cast<QObject*>(sheet->property("voidDialog")) : nullptr;
     }
-
-    Counter c;
-    AppState& state;
-    Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(), 3000ms};
-    Printing printing{state, printers};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> owned;
 };
 
 void chooseKind(Window& w, int kind) {
@@ -141,13 +83,13 @@ private slots:
         QVERIFY2(w.window, qPrintable(w.problems.join('\n')));
         w.window->resize(size);
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        QVERIFY(w.load("HomeScreen.qml"));
+        QVERIFY(w.load("Home"));
         QVERIFY(w.find("updateNotice") && w.find("backupNotice") && w.find("oldOrdersNotice"));
         QCOMPARE(w.find("figures") != nullptr, desktop);
         QCOMPARE(w.find("phoneFigures") != nullptr, !desktop);
         QVERIFY(w.find("running_3") && w.find("latest_1"));
         w.shot("home");
-        QVERIFY(w.load("ReportsScreen.qml"));
+        QVERIFY(w.load("Reports"));
         QCOMPARE(w.text("periodText"), "Today (10 Jun 2025)");
         w.shot("reports");
         // On a phone "All bills" is the last chip, out of sight until the row is swiped.
@@ -165,7 +107,7 @@ private slots:
     void voidDialogKeepsItsFieldsOnARefusal() {
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        w.load("ReportsScreen.qml");
+        w.load("Reports");
         chooseKind(w, 7);
         w.click("bill_2");
         QTRY_VERIFY(w.find("voidBill"));
@@ -187,7 +129,7 @@ private slots:
         w.click("accept");
         QTRY_VERIFY(!dialog->property("visible").toBool());
         QTRY_VERIFY(!w.find("billNumber"));
-        const Row bill = w.c.store.db->rows("SELECT * FROM bills WHERE id = 2")[0];
+        const Row bill = w.store.db->rows("SELECT * FROM bills WHERE id = 2")[0];
         QCOMPARE(bill.value("voided").toLongLong(), 1);
         QCOMPARE(bill.value("void_reason").toString(), "Guest left");
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
@@ -196,22 +138,18 @@ private slots:
     void reprintWithoutAPrinterSaysWhereToSetOne() {
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        w.load("ReportsScreen.qml");
+        w.load("Reports");
         chooseKind(w, 7);
         w.click("bill_2");
         QTRY_VERIFY(w.find("reprint"));
         w.click("reprint");
-        QTRY_COMPARE(w.window->findChild<QQuickItem*>("toast")->property("text").toString(),
-                     "No printer set up (More > Printers)");
+        QTRY_COMPARE(w.toastText(), "No printer set up (More > Printers)");
     }
 
     void exportThroughTheSaveDialog() {
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        QQuickItem* screen = w.load("ReportsScreen.qml");
-        auto toast = [&] {
-            return w.window->findChild<QQuickItem*>("toast")->property("text").toString();
-        };
+        QQuickItem* screen = w.load("Reports");
         auto dialog = [&] {
             auto* loader = screen->findChild<QObject*>("saveDialogLoader");
             return loader ? qvariant_cast<QObject*>(loader->property("item")) : nullptr;
@@ -225,16 +163,16 @@ private slots:
                     .toString()
                     .endsWith("/daily_sales_20250610.xlsx"));
         QMetaObject::invokeMethod(dialog(), "reject");
-        QTRY_COMPARE(toast(), "Export cancelled");
+        QTRY_COMPARE(w.toastText(), "Export cancelled");
 
         w.click("exportPdf");
         QTRY_VERIFY(dialog()->property("visible").toBool());
         QCOMPARE(dialog()->property("title").toString(), "Save PDF report");
         // Accepted on a folder without a name typed: the proposed name is used.
-        const QString path = w.c.store.dir.filePath("daily_sales_20250610.pdf");
-        dialog()->setProperty("currentFolder", QUrl::fromLocalFile(w.c.store.dir.path()));
+        const QString path = w.store.dir.filePath("daily_sales_20250610.pdf");
+        dialog()->setProperty("currentFolder", QUrl::fromLocalFile(w.store.dir.path()));
         QMetaObject::invokeMethod(dialog(), "accept");
-        QTRY_COMPARE(toast(), "Saved: " + QDir::toNativeSeparators(path));
+        QTRY_COMPARE(w.toastText(), "Saved: " + QDir::toNativeSeparators(path));
         QVERIFY(QFileInfo(path).size() > 0);
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
@@ -242,7 +180,7 @@ private slots:
     void customRangeOnScreen() {
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        QQuickItem* screen = w.load("ReportsScreen.qml");
+        QQuickItem* screen = w.load("Reports");
         w.click("period_5");
         auto* picker = qvariant_cast<QObject*>(screen->property("rangePicker"));
         QTRY_VERIFY(picker->property("opened").toBool());
@@ -262,26 +200,26 @@ private slots:
         const QString folder = qEnvironmentVariable("KELVORA_YEAR_DATA");
         if (folder.isEmpty())
             QSKIP("KELVORA_YEAR_DATA is not set");
-        QTemporaryDir copy;
-        QVERIFY(QFile::copy(folder + "/" + Db::fileName, copy.filePath(Db::fileName)));
-        ManualClock clock(localTime(2025, 1, 1));
-        std::unique_ptr<Db> db = Db::open(copy.path(), clock);
-        const QString last =
-            db->rows("SELECT MAX(created_at) AS at FROM bills")[0]["at"].toString();
-        clock.set(TimePoint(
-            std::chrono::milliseconds(parseDateTimeText(last).addSecs(600).toMSecsSinceEpoch())));
-        AppState year(*db, clock);
-        year.load();
-        QVERIFY(year.login("1111"));
-        Window w(&year);
-        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        Db* db = nullptr;
+        auto lastBillTime = [&](TestStore& store, AppState& year) {
+            db = store.db.get();
+            const QString last =
+                db->rows("SELECT MAX(created_at) AS at FROM bills")[0]["at"].toString();
+            store.clock.set(TimePoint(std::chrono::milliseconds(
+                parseDateTimeText(last).addSecs(600).toMSecsSinceEpoch())));
+            year.load();
+            QVERIFY(year.login("1111"));
+        };
+        Window w(lastBillTime, localTime(2025, 1, 1), folder);
+        AppState& year = w.state;
+        QVERIFY(w.ready());
         QElapsedTimer t;
         t.start();
-        w.load("HomeScreen.qml");
+        w.load("Home");
         qInfo("home screen loaded in %lld ms", t.restart());
         w.shot("year-home");
         t.restart();
-        QQuickItem* screen = w.load("ReportsScreen.qml");
+        QQuickItem* screen = w.load("Reports");
         qInfo("reports screen on Today loaded in %lld ms", t.restart());
         auto* reports = qvariant_cast<ReportsController*>(screen->property("controller"));
         const QDate today = reports->period().from.date();

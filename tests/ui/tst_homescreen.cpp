@@ -1,8 +1,8 @@
 #include "state/appstate.h"
 #include "support/teststore.h"
-#include "ui/controllers/format.h"
-#include "ui/controllers/homecontroller.h"
-#include "ui/controllers/homenotices.h"
+#include "ui/common/format.h"
+#include "ui/home/homecontroller.h"
+#include "ui/home/homenotices.h"
 
 #include <QtTest>
 

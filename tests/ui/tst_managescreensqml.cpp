@@ -1,179 +1,111 @@
-#include "state/appstate.h"
-#include "support/quickdriver.h"
-#include "support/teststore.h"
-#include "ui/appstatesingleton.h"
-#include "ui/controllers/itemformcontroller.h"
+#include "support/appwindow.h"
+#include "ui/menu/itemformcontroller.h"
 
-#include <QDir>
 #include <QImage>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQmlProperty>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
 namespace {
-// A window that stacks screens the way the application's window does, and opens whatever
-// Navigator asks for.
-const char* const harness =
-    "import QtQuick\n"
-    "import Kelvora\n"
-    "Window {\n"
-    "    id: app\n"
-    "    width: 1280; height: 800; visible: true\n"
-    "    color: Theme.page\n"
-    "    ScreenStack { id: stack; objectName: 'stack'; anchors.fill: parent }\n"
-    "    ToastView { objectName: 'toast' }\n"
-    "    function openScreen(url, properties) {\n"
-    "        const component = Qt.createComponent(url)\n"
-    "        if (component.status !== Component.Ready) {\n"
-    "            console.warn(component.errorString())\n"
-    "            return null\n"
-    "        }\n"
-    "        return stack.push(component, properties)\n"
-    "    }\n"
-    "    function closeTop() { stack.pop() }\n"
-    "    function depth() { return stack.pages.length }\n"
-    "    Connections {\n"
-    "        target: Navigator\n"
-    "        function onScreenRequested(url, properties) {\n"
-    "            app.openScreen(url, properties)\n"
-    "        }\n"
-    "    }\n"
-    "}\n";
+MenuItem itemNamed(AppState& state, const QString& name) {
+    for (const MenuItem& m : state.menu())
+        if (m.name == name)
+            return m;
+    qFatal("no item %s", qPrintable(name));
+}
+
+MenuCategory categoryNamed(AppState& state, const QString& name) {
+    for (const MenuCategory& c : state.categoryList())
+        if (c.name == name)
+            return c;
+    qFatal("no category %s", qPrintable(name));
+}
 
 // A restaurant with a menu, categories (one hidden), staff, customers with and without bills,
-// and an audit log; or, when KELVORA_SHOTS_DATA names a data folder, a copy of that one.
-struct Restaurant {
-    explicit Restaurant(bool seeded = true) {
-        const QString demo = qEnvironmentVariable("KELVORA_SHOTS_DATA");
-        if (!demo.isEmpty()) {
-            QFile::copy(demo + "/" + Db::fileName, copyDir.filePath(Db::fileName));
-            db = Db::open(copyDir.path(), store.clock);
-        }
-        if (demo.isEmpty()) { // the sample menu of a new store gives way to this one
-            store.db->exec("UPDATE menu_items SET deleted = 1");
-            store.db->exec("UPDATE categories SET deleted = 1");
-        }
-        state = std::make_unique<AppState>(database(), store.clock);
-        state->load();
-        if (demo.isEmpty() && seeded) {
-            seed();
-        } else if (demo.isEmpty()) {
-            state->addStaff("Anil Mehta", Role::Admin, "1111");
-            state->login("1111");
-        } else {
-            state->login("1111");
-        }
-    }
-    Db& database() { return db ? *db : *store.db; }
-    void seed() {
-        AppState& s = *state;
-        s.addStaff("Anil Mehta", Role::Admin, "1111");
-        s.addStaff("Priya Sharma", Role::Manager, "2222");
-        s.addStaff("Suresh Yadav", Role::Waiter, "4444");
-        s.login("1111");
-        for (const char* c : {"Starters", "Main Course", "Breads", "Beverages", "Chef Specials"})
-            s.addCategory(c);
-        int code = 1;
-        auto add = [&](const char* name, const char* cat, double price, bool veg,
-                       std::optional<double> half = std::nullopt, std::vector<Addon> addons = {}) {
-            MenuItem m;
-            m.name = name;
-            m.category = cat;
-            m.price = price;
-            m.gst = 5;
-            m.veg = veg;
-            m.halfPrice = half;
-            m.addons = std::move(addons);
-            m.code = code++;
-            s.saveItem(m, true);
-        };
-        add("Paneer Tikka", "Starters", 240, true, 140, {{"Extra cheese", 30}, {"Mint dip", 0}});
-        add("Chicken 65", "Starters", 260, false);
-        add("Hara Bhara Kabab", "Starters", 210, true);
-        add("Dal Makhani", "Main Course", 220, true, 130);
-        add("Butter Chicken", "Main Course", 320, false, 190);
-        add("Butter Naan", "Breads", 45, true);
-        add("Masala Chai", "Beverages", 30, true);
-        add("Sweet Lassi", "Beverages", 70.5, true);
-        add("Mutton Rogan Josh", "Chef Specials", 420, false);
-        s.setCategoryHidden(category("Chef Specials"), true);
-        // A picture for the first item, as the form would have copied it in.
-        QDir(store.folder()).mkpath("item_images");
-        QImage photo(240, 180, QImage::Format_RGB32);
-        photo.fill(QColor(214, 120, 52));
-        const QString photoPath = store.folder() + "/item_images/1749544402000.png";
-        photo.save(photoPath);
-        MenuItem paneer = item("Paneer Tikka");
-        paneer.image = photoPath;
-        s.saveItem(paneer, false);
-        s.setInStock(item("Chicken 65"), false);
-        Totals t{500, 25, 0, 0, 0, 525, 2};
-        database().saveBill({"Asha Rao", "9845012345", false}, {{"Dal Makhani", 2, 250, 5}}, "Cash",
-                            "", "Anil Mehta", 0, 1, t);
-        database().saveBill({"Kiran", "9000000003", false}, {{"Dal Makhani", 2, 250, 5}}, "UPI", "",
-                            "Anil Mehta", 0, 2, t);
-        database().voidBill(
-            database().rows("SELECT MAX(id) AS id FROM bills")[0]["id"].toLongLong(), "Wrong table",
-            "Priya Sharma");
-        s.saveCustomer("Kiran", "9000000003");
-        s.saveCustomer("Meena Iyer", "9000000002");
-        s.login("9999");
-        s.audit("Bill voided", "INV/25-26/0002, Rs 525, reason: Wrong table, approved by Priya");
-    }
-    MenuItem item(const QString& name) {
-        for (const MenuItem& m : state->menu())
-            if (m.name == name)
-                return m;
-        qFatal("no item %s", qPrintable(name));
-    }
-    MenuCategory category(const QString& name) {
-        for (const MenuCategory& c : state->categoryList())
-            if (c.name == name)
-                return c;
-        qFatal("no category %s", qPrintable(name));
-    }
-    TestStore store;
-    QTemporaryDir copyDir;
-    std::unique_ptr<Db> db;
-    std::unique_ptr<AppState> state;
-};
+// and an audit log.
+void restaurant(TestStore& store, AppState& s) {
+    // The sample menu of a new store gives way to this one.
+    store.db->exec("UPDATE menu_items SET deleted = 1");
+    store.db->exec("UPDATE categories SET deleted = 1");
+    s.load();
+    s.addStaff("Anil Mehta", Role::Admin, "1111");
+    s.addStaff("Priya Sharma", Role::Manager, "2222");
+    s.addStaff("Suresh Yadav", Role::Waiter, "4444");
+    s.login("1111");
+    for (const char* c : {"Starters", "Main Course", "Breads", "Beverages", "Chef Specials"})
+        s.addCategory(c);
+    int code = 1;
+    auto add = [&](const char* name, const char* cat, double price, bool veg,
+                   std::optional<double> half = std::nullopt, std::vector<Addon> addons = {}) {
+        MenuItem m;
+        m.name = name;
+        m.category = cat;
+        m.price = price;
+        m.gst = 5;
+        m.veg = veg;
+        m.halfPrice = half;
+        m.addons = std::move(addons);
+        m.code = code++;
+        s.saveItem(m, true);
+    };
+    add("Paneer Tikka", "Starters", 240, true, 140, {{"Extra cheese", 30}, {"Mint dip", 0}});
+    add("Chicken 65", "Starters", 260, false);
+    add("Hara Bhara Kabab", "Starters", 210, true);
+    add("Dal Makhani", "Main Course", 220, true, 130);
+    add("Butter Chicken", "Main Course", 320, false, 190);
+    add("Butter Naan", "Breads", 45, true);
+    add("Masala Chai", "Beverages", 30, true);
+    add("Sweet Lassi", "Beverages", 70.5, true);
+    add("Mutton Rogan Josh", "Chef Specials", 420, false);
+    s.setCategoryHidden(categoryNamed(s, "Chef Specials"), true);
+    // A picture for the first item, as the form would have copied it in.
+    QDir(store.folder()).mkpath("item_images");
+    QImage photo(240, 180, QImage::Format_RGB32);
+    photo.fill(QColor(214, 120, 52));
+    const QString photoPath = store.folder() + "/item_images/1749544402000.png";
+    photo.save(photoPath);
+    MenuItem paneer = itemNamed(s, "Paneer Tikka");
+    paneer.image = photoPath;
+    s.saveItem(paneer, false);
+    s.setInStock(itemNamed(s, "Chicken 65"), false);
+    Totals t{500, 25, 0, 0, 0, 525, 2};
+    store.db->saveBill({"Asha Rao", "9845012345", false}, {{"Dal Makhani", 2, 250, 5}}, "Cash", "",
+                       "Anil Mehta", 0, 1, t);
+    store.db->saveBill({"Kiran", "9000000003", false}, {{"Dal Makhani", 2, 250, 5}}, "UPI", "",
+                       "Anil Mehta", 0, 2, t);
+    store.db->voidBill(store.db->rows("SELECT MAX(id) AS id FROM bills")[0]["id"].toLongLong(),
+                       "Wrong table", "Priya Sharma");
+    s.saveCustomer("Kiran", "9000000003");
+    s.saveCustomer("Meena Iyer", "9000000002");
+    s.login("9999");
+    s.audit("Bill voided", "INV/25-26/0002, Rs 525, reason: Wrong table, approved by Priya");
+}
 
-struct Window : QuickDriver {
-    explicit Window(bool seeded = true) : r(seeded) {
-        AppStateSingleton::instance = r.state.get();
-        watch(engine);
-        QQmlComponent component(&engine);
-        component.setData(harness, QUrl("qrc:/qt/qml/Kelvora/ManageScreensHarness.qml"));
-        owned.reset(qobject_cast<QQuickWindow*>(component.create()));
-        window = owned.get();
-        if (!window)
-            problems << component.errorString();
-    }
+// The same with nothing in it but its owner.
+void emptyRestaurant(TestStore& store, AppState& s) {
+    store.db->exec("UPDATE menu_items SET deleted = 1");
+    store.db->exec("UPDATE categories SET deleted = 1");
+    s.load();
+    s.addStaff("Anil Mehta", Role::Admin, "1111");
+    s.login("1111");
+}
+
+// The application's window on that restaurant, or, when KELVORA_SHOTS_DATA names a data folder,
+// on a copy of that one; screens are opened over the shell as the application opens them.
+struct Window : AppWindow {
+    explicit Window(bool seeded = true)
+        : AppWindow(demo().isEmpty()
+                        ? PrepareStore(seeded ? restaurant : emptyRestaurant)
+                        : PrepareStore([](TestStore&, AppState& s) { s.login("1111"); }),
+                    localTime(2025, 6, 10, 14, 3, 22), demo()) {}
+    static QString demo() { return qEnvironmentVariable("KELVORA_SHOTS_DATA"); }
     QQuickItem* open(const QString& url, const QVariantMap& properties = {}) {
-        QVariant page;
-        QMetaObject::invokeMethod(window, "openScreen", Q_RETURN_ARG(QVariant, page),
-                                  Q_ARG(QVariant, url), Q_ARG(QVariant, properties));
-        QTest::qWait(30);
-        return qvariant_cast<QQuickItem*>(page);
+        return openScreen(url, properties);
     }
-    int depth() {
-        QVariant n;
-        QMetaObject::invokeMethod(window, "depth", Q_RETURN_ARG(QVariant, n));
-        return n.toInt();
-    }
-    void closeTop() {
-        QMetaObject::invokeMethod(window, "closeTop");
-        QTest::qWait(30); // the page goes at the next turn of the event loop
-    }
-    Restaurant r;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> owned;
+    Db& database() { return *store.db; }
+    MenuItem item(const QString& name) { return itemNamed(state, name); }
+    MenuCategory category(const QString& name) { return categoryNamed(state, name); }
 };
 
 struct Screen {
@@ -193,8 +125,8 @@ private slots:
         Window w;
         QVERIFY2(w.window, qPrintable(w.problems.join('\n')));
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        const qint64 paneer = w.r.state->menu().front().id;
-        const Row regular = w.r.state->customerDirectory().front();
+        const qint64 paneer = w.state.menu().front().id;
+        const Row regular = w.state.customerDirectory().front();
         const std::vector<Screen> screens{
             {"menu", "MenuManageScreen.qml", {}, {}, {}},
             {"item-new", "ItemFormScreen.qml", {{"itemId", 0}}, {}, {}},
@@ -206,7 +138,7 @@ private slots:
              "CategoriesScreen.qml",
              {},
              "nameDialog",
-             {QVariantMap{{"id", w.r.category("Starters").id}, {"name", "Starters"}}}},
+             {QVariantMap{{"id", w.category("Starters").id}, {"name", "Starters"}}}},
             {"staff", "StaffScreen.qml", {}, {}, {}},
             {"staff-add", "StaffScreen.qml", {}, "addStaffDialog", {}},
             {"staff-reset", "StaffScreen.qml", {}, "resetPinDialog", {1, "New PIN for Anil Mehta"}},
@@ -285,7 +217,7 @@ private slots:
         QCOMPARE(w.depth(), 2);
         QCOMPARE(w.text("save"), "Save item");
         w.closeTop();
-        w.click(QStringLiteral("item_%1").arg(w.r.item("Dal Makhani").id));
+        w.click(QStringLiteral("item_%1").arg(w.item("Dal Makhani").id));
         QCOMPARE(w.depth(), 2);
         QCOMPARE(w.find("name")->property("text").toString(), "Dal Makhani");
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
@@ -295,12 +227,12 @@ private slots:
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.open("MenuManageScreen.qml");
-        const qint64 naan = w.r.item("Butter Naan").id;
+        const qint64 naan = w.item("Butter Naan").id;
         w.click(QStringLiteral("stock_%1").arg(naan));
-        QVERIFY(!w.r.item("Butter Naan").inStock);
+        QVERIFY(!w.item("Butter Naan").inStock);
         QVERIFY(!w.find(QStringLiteral("stock_%1").arg(naan))->property("checked").toBool());
         w.click(QStringLiteral("stock_%1").arg(naan));
-        QVERIFY(w.r.item("Butter Naan").inStock);
+        QVERIFY(w.item("Butter Naan").inStock);
     }
 
     // The store cannot write (its file turned read-only): a flipped switch goes back to what
@@ -324,7 +256,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.open(screen);
         const bool menu = screen == "MenuManageScreen.qml";
-        const QString naan = QStringLiteral("stock_%1").arg(w.r.item("Butter Naan").id);
+        const QString naan = QStringLiteral("stock_%1").arg(w.item("Butter Naan").id);
         const auto flip = [&] {
             QQuickItem* flipped = menu ? w.find(naan) : w.find("shown", w.find("category_Breads"));
             if (flipped)
@@ -332,10 +264,10 @@ private slots:
             return flipped;
         };
         const auto stored = [&] {
-            return menu ? w.r.item("Butter Naan").inStock : !w.r.state->isHiddenCategory("Breads");
+            return menu ? w.item("Butter Naan").inStock : !w.state.isHiddenCategory("Breads");
         };
 
-        w.r.database().exec("PRAGMA query_only = ON");
+        w.database().exec("PRAGMA query_only = ON");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not .* : attempt to write"));
         QQuickItem* flipped = flip();
         QVERIFY(flipped);
@@ -344,7 +276,7 @@ private slots:
         QVERIFY(stored());
         w.shot(menu ? "menu-stock-refused" : "categories-switch-refused");
 
-        w.r.database().exec("PRAGMA query_only = OFF");
+        w.database().exec("PRAGMA query_only = OFF");
         QVERIFY(flip());
         QTRY_VERIFY(!stored());
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
@@ -356,17 +288,17 @@ private slots:
             QSKIP("the demo restaurant has no damaged row");
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        const qint64 chicken = w.r.item("Chicken 65").id;
+        const qint64 chicken = w.item("Chicken 65").id;
         w.open("MenuManageScreen.qml");
         QVERIFY(!w.find("unreadableNotice"));
         QVERIFY(w.find(QStringLiteral("item_%1").arg(chicken)));
-        w.r.database().exec("UPDATE menu_items SET price = 'two sixty' WHERE id = ?", {chicken});
+        w.database().exec("UPDATE menu_items SET price = 'two sixty' WHERE id = ?", {chicken});
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Skipping menu item "));
-        w.r.state->load();
+        w.state.load();
         QTRY_VERIFY(w.find("unreadableNotice"));
         QCOMPARE(w.text("unreadableNotice"), "1 item could not be read");
         QVERIFY(!w.find(QStringLiteral("item_%1").arg(chicken)));
-        QVERIFY(w.find(QStringLiteral("item_%1").arg(w.r.item("Butter Naan").id)));
+        QVERIFY(w.find(QStringLiteral("item_%1").arg(w.item("Butter Naan").id)));
         w.shot("menu-unreadable");
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
@@ -377,11 +309,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.window->resize(1280, 1500); // the whole form without scrolling
         QQuickItem* page = w.open("ItemFormScreen.qml", {{"itemId", 0}});
-        const auto before = w.r.state->menu().size();
+        const auto before = w.state.menu().size();
         w.type("name", "Veg Roll");
         w.click("save");
         QCOMPARE(w.text("error"), "Category is required");
-        QCOMPARE(w.r.state->menu().size(), before);
+        QCOMPARE(w.state.menu().size(), before);
         page->findChild<ItemFormController*>()->setCategory("Starters");
         w.type("price", "9o");
         w.click("save");
@@ -403,12 +335,12 @@ private slots:
         w.type("price", "90");
         w.click("save");
         QTRY_COMPARE(w.depth(), 0);
-        const MenuItem roll = w.r.item("Veg Roll");
+        const MenuItem roll = w.item("Veg Roll");
         QCOMPARE(roll.price, 90.0);
         QCOMPARE(roll.gst, 12);
         QVERIFY(!roll.veg);
         QCOMPARE(roll.addons, (std::vector<Addon>{{"Cheese", 15}}));
-        QCOMPARE(roll.code.value_or(0), w.r.state->nextFreeCode() - 1);
+        QCOMPARE(roll.code.value_or(0), w.state.nextFreeCode() - 1);
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 
@@ -421,14 +353,14 @@ private slots:
         QQuickItem* box = w.find("category");
         QCOMPARE(box->property("currentIndex").toInt(), -1);
         QCOMPARE(box->property("displayText").toString(), "Choose a category");
-        w.r.state->addCategory("Soups");
+        w.state.addCategory("Soups");
         QTest::qWait(20);
         QCOMPARE(box->property("currentIndex").toInt(), -1);
         QCOMPARE(box->property("displayText").toString(), "Choose a category");
         form->setCategory("Breads");
         QCOMPARE(box->property("displayText").toString(), "Breads");
-        w.r.state->renameCategory(w.r.category("Starters"), "Small Plates");
-        w.r.state->addCategory("Desserts");
+        w.state.renameCategory(w.category("Starters"), "Small Plates");
+        w.state.addCategory("Desserts");
         QTest::qWait(20);
         QCOMPARE(box->property("displayText").toString(), "Breads");
         QCOMPARE(box->property("currentIndex").toInt(), 2);
@@ -457,7 +389,7 @@ private slots:
             QTest::mouseMove(w.window, start + QPoint(0, dy));
         QTest::mouseRelease(w.window, Qt::LeftButton, {}, start + QPoint(0, 150));
         QStringList stored;
-        for (const MenuCategory& c : w.r.database().categories())
+        for (const MenuCategory& c : w.database().categories())
             stored << c.name;
         QCOMPARE(stored,
                  (QStringList{"Main Course", "Breads", "Starters", "Beverages", "Chef Specials"}));
@@ -484,7 +416,7 @@ private slots:
         QCOMPARE(w.find("customerPhone")->property("text").toString(), "9845012345");
         w.click("accept");
         QTRY_VERIFY(!dialog->property("visible").toBool());
-        QCOMPARE(w.r.database().customerName("9845012345").value_or(""), "Farah");
+        QCOMPARE(w.database().customerName("9845012345").value_or(""), "Farah");
         QTRY_VERIFY(w.find("customer_9845012345"));
         w.type("search", "MEENA");
         QTRY_VERIFY(!w.find("customer_9845012345"));
@@ -503,7 +435,7 @@ private slots:
         QTest::mouseClick(w.window, Qt::LeftButton, {}, w.centre(remove));
         QTRY_COMPARE(w.text("toast"), "Move its 3 items to another category first");
         QVERIFY(w.find("category_Starters"));
-        QCOMPARE(w.r.state->categoryList().size(), std::size_t(5));
+        QCOMPARE(w.state.categoryList().size(), std::size_t(5));
         w.shot("categories-refused");
     }
 

@@ -1,8 +1,8 @@
 #include "support/named.h"
 #include "support/teststore.h"
-#include "ui/controllers/categoriescontroller.h"
-#include "ui/controllers/itemformcontroller.h"
-#include "ui/controllers/menumanagecontroller.h"
+#include "ui/menu/categoriescontroller.h"
+#include "ui/menu/itemformcontroller.h"
+#include "ui/menu/menumanagecontroller.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #include "support/testprinter.h"
 #include "support/teststore.h"
-#include "ui/controllers/businesscontroller.h"
-#include "ui/controllers/deliveryappscontroller.h"
-#include "ui/controllers/morecontroller.h"
-#include "ui/controllers/printercontroller.h"
 #include "ui/listedprinters.h"
+#include "ui/more/businesscontroller.h"
+#include "ui/more/deliveryappscontroller.h"
+#include "ui/more/morecontroller.h"
+#include "ui/more/printercontroller.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,130 +1,45 @@
-#include "state/appstate.h"
-#include "support/quickdriver.h"
+#include "support/appwindow.h"
 #include "support/testprinter.h"
-#include "support/teststore.h"
-#include "ui/appstatesingleton.h"
-#include "ui/controllers/businesscontroller.h"
-#include "ui/controllers/printing.h"
 #include "ui/listedprinters.h"
+#include "ui/more/businesscontroller.h"
 
-#include <QDir>
 #include <QImage>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtTest>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
 namespace {
-// The More tab as the shell shows it, with screens stacked over it the way the application's
-// window stacks them.
-const char* const harness =
-    "import QtQuick\n"
-    "import Kelvora\n"
-    "Window {\n"
-    "    id: app\n"
-    "    width: 1280; height: 800; visible: true\n"
-    "    color: Theme.page\n"
-    "    TabContent { objectName: 'tab'; anchors.fill: parent; tab: 'More' }\n"
-    "    ScreenStack { id: stack; anchors.fill: parent }\n"
-    "    ToastView { id: toast; objectName: 'toast' }\n"
-    "    function openScreen(url, properties) {\n"
-    "        const component = Qt.createComponent(url)\n"
-    "        if (component.status !== Component.Ready) {\n"
-    "            console.warn(component.errorString())\n"
-    "            return null\n"
-    "        }\n"
-    "        return stack.push(component, properties)\n"
-    "    }\n"
-    "    function closeTop() { stack.pop() }\n"
-    "    function depth() { return stack.pages.length }\n"
-    "    function toastText() { return toast.text }\n"
-    "    Connections {\n"
-    "        target: Navigator\n"
-    "        function onScreenRequested(url, properties) {\n"
-    "            app.openScreen(url, properties)\n"
-    "        }\n"
-    "    }\n"
-    "}\n";
-
-// The application's shell, for the More tab among the others.
-const char* const shellHarness = "import QtQuick\n"
-                                 "import Kelvora\n"
-                                 "Window {\n"
-                                 "    width: 1280; height: 800; visible: true\n"
-                                 "    Shell { objectName: 'shell'; anchors.fill: parent }\n"
-                                 "}\n";
-
 // A restaurant with one person of each role who may use the More tab's screens, and a cash sale
-// of 5000 today; or, when KELVORA_SHOTS_DATA names a data folder, a copy of that one.
-struct Restaurant {
-    Restaurant() {
-        const QString demo = qEnvironmentVariable("KELVORA_SHOTS_DATA");
-        if (!demo.isEmpty()) {
-            QFile::copy(demo + "/" + Db::fileName, copyDir.filePath(Db::fileName));
-            db = Db::open(copyDir.path(), store.clock);
-        }
-        state = std::make_unique<AppState>(database(), store.clock);
-        state->load();
-        if (!demo.isEmpty()) {
-            state->login("1111");
-            return;
-        }
-        state->addStaff("Anil Mehta", Role::Admin, "1111");
-        state->addStaff("Priya Sharma", Role::Manager, "2222");
-        state->addStaff("Suresh Yadav", Role::Waiter, "4444");
-        state->login("1111");
-        MenuItem thali;
-        thali.name = "Party Thali";
-        thali.category = "Main Course";
-        thali.price = 5000;
-        thali.gst = 0;
-        state->saveItem(thali, true);
-        for (const MenuItem& m : state->menu())
-            if (m.name == "Party Thali")
-                state->change(1, m.id * 1000, 1);
-        state->pay(1, "Cash");
-    }
-    Db& database() { return db ? *db : *store.db; }
-    TestStore store;
-    QTemporaryDir copyDir;
-    std::unique_ptr<Db> db;
-    std::unique_ptr<AppState> state;
-};
+// of 5000 today.
+void restaurant(TestStore&, AppState& state) {
+    state.addStaff("Anil Mehta", Role::Admin, "1111");
+    state.addStaff("Priya Sharma", Role::Manager, "2222");
+    state.addStaff("Suresh Yadav", Role::Waiter, "4444");
+    state.login("1111");
+    MenuItem thali;
+    thali.name = "Party Thali";
+    thali.category = "Main Course";
+    thali.price = 5000;
+    thali.gst = 0;
+    state.saveItem(thali, true);
+    for (const MenuItem& m : state.menu())
+        if (m.name == "Party Thali")
+            state.change(1, m.id * 1000, 1);
+    state.pay(1, "Cash");
+}
 
-struct Window : QuickDriver {
-    explicit Window(const char* qml = harness)
-        : printers(listedPrinters({"EPSON TM-T20"})), printing(*r.state, *printers) {
-        AppStateSingleton::instance = r.state.get();
-        Printing::instance = &printing;
-        watch(engine);
-        QQmlComponent component(&engine);
-        component.setData(qml, QUrl("qrc:/qt/qml/Kelvora/MoreScreensHarness.qml"));
-        owned.reset(qobject_cast<QQuickWindow*>(component.create()));
-        window = owned.get();
-        if (!window)
-            problems << component.errorString();
+// The application's window on that restaurant, or, when KELVORA_SHOTS_DATA names a data folder,
+// on a copy of that one, showing the More tab; the machine lists one installed printer.
+struct Window : AppWindow {
+    Window()
+        : AppWindow(demo().isEmpty()
+                        ? PrepareStore(restaurant)
+                        : PrepareStore([](TestStore&, AppState& s) { s.login("1111"); }),
+                    localTime(2025, 6, 10, 14, 3, 22), demo(), listedPrinters({"EPSON TM-T20"})) {
+        showTab("More");
     }
-    QQuickItem* open(const QString& url) {
-        QVariant page;
-        QMetaObject::invokeMethod(window, "openScreen", Q_RETURN_ARG(QVariant, page),
-                                  Q_ARG(QVariant, url), Q_ARG(QVariant, QVariantMap()));
-        QTest::qWait(30);
-        return qvariant_cast<QQuickItem*>(page);
-    }
-    QVariant call(const char* function) {
-        QVariant answer;
-        QMetaObject::invokeMethod(window, function, Q_RETURN_ARG(QVariant, answer));
-        return answer;
-    }
-    int depth() { return call("depth").toInt(); }
-    void closeTop() {
-        QMetaObject::invokeMethod(window, "closeTop");
-        QTest::qWait(30);
-    }
+    static QString demo() { return qEnvironmentVariable("KELVORA_SHOTS_DATA"); }
+    QQuickItem* open(const QString& url) { return openScreen(url); }
     // Clicks into a field, takes what it holds away and types the text.
     void retype(const QString& field, const QString& text) {
         click(field);
@@ -133,14 +48,9 @@ struct Window : QuickDriver {
         keys(text);
     }
     QString stored(const QString& key) {
-        const auto rows = r.database().rows("SELECT value FROM settings WHERE key = ?", {key});
+        const auto rows = store.db->rows("SELECT value FROM settings WHERE key = ?", {key});
         return rows.empty() ? QStringLiteral("<none>") : rows[0]["value"].toString();
     }
-    Restaurant r;
-    std::unique_ptr<Printers> printers;
-    Printing printing;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> owned;
 };
 } // namespace
 
@@ -159,7 +69,7 @@ private slots:
             QTRY_VERIFY(w.find("entry_printers"));
             w.shot("more");
             for (const char* dialog : {"pinDialog", "tablesDialog"}) {
-                QObject* more = w.find("tab")->property("item").value<QObject*>();
+                QObject* more = w.find("tabContent")->property("item").value<QObject*>();
                 QObject* popup = more->findChild<QObject*>(dialog);
                 QVERIFY2(popup, dialog);
                 QMetaObject::invokeMethod(popup, "openEmpty");
@@ -190,9 +100,9 @@ private slots:
         QTRY_VERIFY(w.find("removeLogo"));
         w.shot("business-whole");
         w.closeTop();
-        w.r.state->setSetting("bill_type", "bt");
-        w.r.state->setSetting("bill_btmac", "DC:0D:30:00:00:01");
-        w.r.state->setSetting("bill_btname", "RPP02N");
+        w.state.setSetting("bill_type", "bt");
+        w.state.setSetting("bill_btmac", "DC:0D:30:00:00:01");
+        w.state.setSetting("bill_btname", "RPP02N");
         w.open("PrinterScreen.qml");
         w.click("kot_type_1");
         w.shot("printers-whole");
@@ -201,12 +111,12 @@ private slots:
     }
 
     void moreTabInTheShell() {
-        Window w(shellHarness);
+        Window w;
         QVERIFY2(w.window, qPrintable(w.problems.join('\n')));
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         for (const QSize& size : {QSize(1280, 800), QSize(400, 860)}) {
             w.window->resize(size);
-            QObject* shell = w.find("shell")->property("controller").value<QObject*>();
+            QObject* shell = qvariant_cast<QObject*>(w.evalWindow("shell.controller"));
             QMetaObject::invokeMethod(shell, "selectTabNumber", Q_ARG(int, 4));
             QTRY_VERIFY(w.find("entry_printers"));
             w.shot("shell-more");
@@ -218,7 +128,8 @@ private slots:
 
     void waiterSeesOnlyTheirPin() {
         Window w;
-        QVERIFY(w.r.state->login("4444"));
+        QVERIFY(w.state.login("4444"));
+        w.showTab("More");
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         QTRY_VERIFY(w.find("entry_pin"));
         QCOMPARE(w.named("entry_"), (QStringList{"entry_pin"}));
@@ -249,7 +160,7 @@ private slots:
         w.click("choice_grid_0");
         QCOMPARE(w.stored("grid"), "1");
         w.click("lock");
-        QVERIFY(!w.r.state->current());
+        QVERIFY(!w.state.current());
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 
@@ -270,7 +181,7 @@ private slots:
         w.retype("tablesField", "12");
         w.click("accept");
         QTRY_VERIFY(!w.find("tablesField"));
-        QCOMPARE(w.r.state->tableCount(), 12);
+        QCOMPARE(w.state.tableCount(), 12);
         QCOMPARE(w.find("title", w.find("entry_tables"))->property("text").toString(),
                  "Number of tables (12)");
 
@@ -284,9 +195,9 @@ private slots:
         w.retype("againPin", "2468");
         w.click("accept");
         QTRY_VERIFY(!w.find("currentPin"));
-        QCOMPARE(w.call("toastText").toString(), "PIN changed");
-        w.r.state->logout();
-        QVERIFY(w.r.state->login("2468"));
+        QCOMPARE(w.toastText(), "PIN changed");
+        w.state.logout();
+        QVERIFY(w.state.login("2468"));
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 
@@ -333,7 +244,7 @@ private slots:
         QCOMPARE(result->property("tone").value<QColor>(), colour);
         w.shot("dayclose-" + QString(QTest::currentDataTag()));
         w.click("save");
-        QCOMPARE(w.call("toastText").toString(), "Day close saved");
+        QCOMPARE(w.toastText(), "Day close saved");
         QCOMPARE(w.text("counted"), "");
         QCOMPARE(w.text("opening"), "2000");
         QVERIFY(!w.find("result"));

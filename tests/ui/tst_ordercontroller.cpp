@@ -1,6 +1,6 @@
 #include "support/kitchen.h"
 #include "support/teststore.h"
-#include "ui/controllers/ordercontroller.h"
+#include "ui/order/ordercontroller.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,11 +2,11 @@
 #include "support/kitchen.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
-#include "ui/controllers/cancelsentcontroller.h"
-#include "ui/controllers/checkout.h"
-#include "ui/controllers/customereditor.h"
-#include "ui/controllers/keyedlistmodel.h"
-#include "ui/controllers/orderdialogs.h"
+#include "ui/common/keyedlistmodel.h"
+#include "ui/order/cancelsentcontroller.h"
+#include "ui/order/checkout.h"
+#include "ui/order/customereditor.h"
+#include "ui/order/orderdialogs.h"
 
 #include <QSignalSpy>
 #include <QtTest>

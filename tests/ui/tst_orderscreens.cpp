@@ -1,8 +1,8 @@
 #include "support/kitchen.h"
 #include "support/teststore.h"
-#include "ui/controllers/ordersviews.h"
-#include "ui/controllers/ordertexts.h"
-#include "ui/controllers/tablescontroller.h"
+#include "ui/order/ordersviews.h"
+#include "ui/order/ordertexts.h"
+#include "ui/order/tablescontroller.h"
 
 #include <QSignalSpy>
 #include <QtTest>

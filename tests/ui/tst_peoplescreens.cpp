@@ -1,8 +1,8 @@
 #include "support/teststore.h"
-#include "ui/controllers/auditcontroller.h"
-#include "ui/controllers/customerdetailcontroller.h"
-#include "ui/controllers/customerscontroller.h"
-#include "ui/controllers/staffcontroller.h"
+#include "ui/more/auditcontroller.h"
+#include "ui/people/customerdetailcontroller.h"
+#include "ui/people/customerscontroller.h"
+#include "ui/people/staffcontroller.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -2,9 +2,9 @@
 #include "printing/slips.h"
 #include "support/quickdriver.h"
 #include "support/teststore.h"
-#include "ui/appstatesingleton.h"
-#include "ui/controllers/receiptcontroller.h"
-#include "ui/painted/qrcode.h"
+#include "ui/common/appstatesingleton.h"
+#include "ui/components/qrcode.h"
+#include "ui/order/receiptcontroller.h"
 
 #include <memory>
 #include <QImage>

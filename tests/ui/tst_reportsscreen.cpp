@@ -1,7 +1,7 @@
 #include "reports/billfixture.h"
 #include "state/appstate.h"
 #include "support/teststore.h"
-#include "ui/controllers/reportscontroller.h"
+#include "ui/reports/reportscontroller.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>

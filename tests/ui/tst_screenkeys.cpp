@@ -109,6 +109,60 @@ private slots:
         QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
     }
 
+    // Every layer of the order screen gives the keys back to it when Escape closes it: F1 then
+    // opens the screen's help, and typed text reaches its search again.
+    void orderLayersGiveTheKeysBack_data() {
+        QTest::addColumn<QString>("opener"); // a key, a dish typed with Enter, or a button
+        QTest::addColumn<QString>("shows");
+        QTest::newRow("customer") << "F9"
+                                  << "phoneField";
+        QTest::newRow("discount") << "F10"
+                                  << "discountField";
+        QTest::newRow("move") << "F6"
+                              << "move5";
+        QTest::newRow("options") << "burger"
+                                 << "addon0";
+        QTest::newRow("cancel a sent dish") << "minus"
+                                            << "pinField";
+        QTest::newRow("help") << "F1"
+                              << "closeHelp";
+    }
+    void orderLayersGiveTheKeysBack() {
+        QFETCH(QString, opener);
+        QFETCH(QString, shows);
+        Counter c;
+        QVERIFY(c.ready());
+        c.state.addStaff("Priya", Role::Manager, "2222"); // who may give a discount
+        QVERIFY(c.state.login("2222"));
+        c.state.change(4, tea, 1);
+        ticketPrinted(c.state, 4);
+        c.openTable(4);
+        QTRY_VERIFY(c.find("orderScreen"));
+        if (opener == "minus") {
+            QQuickItem* minus = c.find("minus", c.find("orderPanel"));
+            QVERIFY(minus);
+            QTest::mouseClick(c.window, Qt::LeftButton, {}, c.centre(minus));
+        } else if (opener.startsWith('F')) {
+            c.key(Qt::Key(Qt::Key_F1 + opener.mid(1).toInt() - 1));
+        } else {
+            c.keys(opener);
+            c.key(Qt::Key_Return);
+        }
+        QVERIFY2(c.opened(shows), qPrintable(c.focus()));
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.find(shows));
+        QVERIFY(c.find("orderScreen"));
+        QTRY_VERIFY(!c.layerOpen());
+        c.key(Qt::Key_F1);
+        QVERIFY2(c.opened("closeHelp"), qPrintable(c.focus()));
+        c.key(Qt::Key_Escape);
+        QTRY_VERIFY(!c.find("closeHelp"));
+        c.keys("tea");
+        c.key(Qt::Key_Return);
+        QTRY_COMPARE(c.state.cartOf(4).value(tea), 2);
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
+    }
+
     // The options dialog opened with Enter owns the keys: nothing behind it acts.
     void optionsDialogOwnsTheKeys() {
         Counter c;

@@ -2,11 +2,11 @@
 #include "models/money.h"
 #include "printing/fixtures.h"
 #include "support/teststore.h"
-#include "ui/controllers/goto.h"
-#include "ui/controllers/logincontroller.h"
-#include "ui/controllers/receiptcontroller.h"
-#include "ui/controllers/setupcontroller.h"
-#include "ui/controllers/shellcontroller.h"
+#include "ui/order/receiptcontroller.h"
+#include "ui/shell/goto.h"
+#include "ui/shell/logincontroller.h"
+#include "ui/shell/setupcontroller.h"
+#include "ui/shell/shellcontroller.h"
 
 #include <QSignalSpy>
 #include <QtTest>

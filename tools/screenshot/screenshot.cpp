@@ -8,8 +8,8 @@
 #include "models/places.h"
 #include "shotoptions.h"
 #include "state/appstate.h"
-#include "ui/appstatesingleton.h"
-#include "ui/controllers/printing.h"
+#include "ui/common/appstatesingleton.h"
+#include "ui/common/printing.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,0 +1,69 @@
+#include "ui/home/homenotices.h"
+
+#include "state/appstate.h"
+
+#include <QLocale>
+#include <QUrl>
+
+namespace {
+constexpr qint64 backupLimitMs = 48LL * 60 * 60 * 1000;
+} // namespace
+
+std::optional<UpdateNotice> updateNoticeOf(const AppState& state) {
+    const QString version = state.property("newVersion").toString();
+    if (version.isEmpty())
+        return std::nullopt;
+    return UpdateNotice{version, state.property("updateUrl").toString(),
+                        state.property("updateNotes").toString()};
+}
+
+QString updateText(const UpdateNotice& notice) {
+    QString text =
+        QStringLiteral("A new version of kelvora is available (%1).").arg(notice.version);
+    if (!notice.notes.isEmpty())
+        text += QLatin1Char(' ') + notice.notes;
+    return text;
+}
+
+bool isWebAddress(const QString& url) {
+    const QUrl u(url, QUrl::StrictMode);
+    return u.isValid() && !u.host().isEmpty() &&
+           (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http"));
+}
+
+std::optional<QDateTime> lastBackup(const AppState& state) {
+    bool ok = false;
+    const qint64 ms = state.s(QStringLiteral("last_backup_ms")).trimmed().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(ms);
+}
+
+bool backupWarning(const AppState& state) {
+    const bool linked = !state.s(QStringLiteral("api_url"), QLatin1String(AppState::defaultApiUrl))
+                             .trimmed()
+                             .isEmpty() &&
+                        !state.s(QStringLiteral("cloud_token")).isEmpty();
+    if (!linked || state.s(QStringLiteral("sync_initialized")) != QLatin1String("1") ||
+        state.isClient())
+        return false;
+    const std::optional<QDateTime> last = lastBackup(state);
+    return !last || state.clock().nowMs() - last->toMSecsSinceEpoch() > backupLimitMs;
+}
+
+QString backupText(const std::optional<QDateTime>& last) {
+    if (!last)
+        return QStringLiteral("Backup has not worked yet. Check the internet connection.");
+    return QStringLiteral("Backup has not worked since %1. Check the internet connection.")
+        .arg(QLocale(QLocale::English, QLocale::UnitedStates)
+                 .toString(last->toLocalTime(), QStringLiteral("dd MMM, hh:mm AP")));
+}
+
+QString oldOrdersText(const QStringList& placeLabels) {
+    const auto n = placeLabels.size();
+    return (n == 1 ? QStringLiteral("1 order has") : QStringLiteral("%1 orders have").arg(n)) +
+           QStringLiteral(" been open for more than 12 hours: ") +
+           placeLabels.join(QStringLiteral(", ")) + QStringLiteral(". Bill or cancel ") +
+           (n == 1 ? QStringLiteral("it") : QStringLiteral("them")) +
+           QStringLiteral(" if the guests have left.");
+}

@@ -1,0 +1,129 @@
+#include "ui/more/morecontroller.h"
+
+#include "state/appversion.h"
+#include "state/roles.h"
+#include "ui/common/storeguard.h"
+
+namespace {
+QVariantMap screenTile(const char* key, const QString& title, const char* screen) {
+    return {{QStringLiteral("key"), QLatin1String(key)},
+            {QStringLiteral("kind"), QStringLiteral("tile")},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("screen"), QLatin1String(screen)}};
+}
+
+QVariantMap dialogTile(const char* key, const QString& title) {
+    return {{QStringLiteral("key"), QLatin1String(key)},
+            {QStringLiteral("kind"), QStringLiteral("tile")},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("dialog"), QLatin1String(key)}};
+}
+
+QVariantMap switchRow(const char* key, const QString& title, bool on) {
+    return {{QStringLiteral("key"), QLatin1String(key)},
+            {QStringLiteral("kind"), QStringLiteral("switch")},
+            {QStringLiteral("title"), title},
+            {QStringLiteral("checked"), on}};
+}
+} // namespace
+
+QString MoreController::staffName() const {
+    return m_state && m_state->current() ? m_state->current()->name : QString();
+}
+
+QString MoreController::staffInitial() const {
+    return staffName().left(1).toUpper();
+}
+
+QString MoreController::roleLabel() const {
+    return m_state && m_state->current() ? ::roleLabel(m_state->current()->role) : QString();
+}
+
+QVariantList MoreController::entries() const {
+    if (!m_state || !m_state->current())
+        return {};
+    const Role role = m_state->current()->role;
+    QVariantList out{dialogTile("pin", QStringLiteral("Change my PIN"))};
+    if (may(role, Capability::CloseDay)) {
+        out << screenTile("dayclose", QStringLiteral("Day close"), "DayCloseScreen.qml");
+        out << screenTile("customers", QStringLiteral("Customers"), "CustomersScreen.qml");
+    }
+    const bool manage = may(role, Capability::ManageRestaurant);
+    if (manage)
+        out << screenTile("menu", QStringLiteral("Menu items"), "MenuManageScreen.qml");
+    if (may(role, Capability::ManageStaff))
+        out << screenTile("staff", QStringLiteral("Staff and roles"), "StaffScreen.qml");
+    if (!manage)
+        return out;
+    out << screenTile("audit", QStringLiteral("Audit log"), "AuditScreen.qml");
+    out << dialogTile("tables", QStringLiteral("Number of tables (%1)").arg(m_state->tableCount()));
+    out << screenTile("business", QStringLiteral("Business details"), "BusinessScreen.qml");
+    out << screenTile("delivery", QStringLiteral("Swiggy / Zomato"), "DeliveryAppsScreen.qml");
+    out << screenTile("printers", QStringLiteral("Printers"), "PrinterScreen.qml");
+    out << switchRow("kot", QStringLiteral("KOT mode (send to kitchen)"), m_state->kotMode());
+    out << switchRow("service", QStringLiteral("Service charge (5%)"), m_state->serviceCharge());
+    out << QVariantMap{{QStringLiteral("key"), QStringLiteral("grid")},
+                       {QStringLiteral("kind"), QStringLiteral("choice")},
+                       {QStringLiteral("title"), QStringLiteral("Billing view")},
+                       {QStringLiteral("choices"),
+                        QStringList{QStringLiteral("Image grid"), QStringLiteral("List")}},
+                       {QStringLiteral("index"), m_state->gridView() ? 0 : 1}};
+    return out;
+}
+
+QString MoreController::versionText() const {
+    return QStringLiteral("%1 %2").arg(QLatin1String(appName), QLatin1String(appVersion));
+}
+
+QString MoreController::tablesText() const {
+    return m_state ? QString::number(m_state->tableCount()) : QString();
+}
+
+void MoreController::lock() {
+    if (m_state && m_state->current())
+        m_state->logout();
+}
+
+bool MoreController::mayManage() const {
+    return m_state && m_state->current() &&
+           may(m_state->current()->role, Capability::ManageRestaurant);
+}
+
+void MoreController::setSwitch(const QString& key, bool on) {
+    if (!mayManage())
+        return;
+    if (key == QLatin1String("kot"))
+        m_state->setKotMode(on);
+    else if (key == QLatin1String("service"))
+        m_state->setServiceCharge(on);
+}
+
+void MoreController::setChoice(const QString& key, int index) {
+    if (mayManage() && key == QLatin1String("grid") && (index == 0 || index == 1))
+        m_state->setGridView(index == 0);
+}
+
+QString MoreController::changePin(const QString& current, const QString& newPin,
+                                  const QString& again) {
+    if (!m_state)
+        return {};
+    if (newPin != again)
+        return QStringLiteral("The two new PINs are different");
+    if (const Refusal refusal = guardStore(QStringLiteral("Could not change the PIN"),
+                                           [&] { return m_state->changeOwnPin(current, newPin); }))
+        return *refusal;
+    emit message(QStringLiteral("PIN changed"));
+    return {};
+}
+
+QString MoreController::setTables(const QString& text) {
+    if (!mayManage())
+        return QStringLiteral("Only an admin or manager can change the tables");
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok)
+        return QStringLiteral("Enter a number");
+    return guardStore(QStringLiteral("Could not change the tables"),
+                      [&] { return m_state->setTableCount(n); })
+        .value_or(QString());
+}

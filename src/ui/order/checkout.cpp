@@ -1,0 +1,117 @@
+#include "ui/order/checkout.h"
+
+#include "ui/common/appstatesingleton.h"
+#include "ui/common/onanswer.h"
+#include "ui/common/toasts.h"
+
+#include <memory>
+
+Checkout::Checkout(AppState& state, Printing& printing, QObject* parent)
+    : QObject(parent), m_state(state), m_printing(printing) {}
+
+// Made the first time an order screen settles; its toasts go to the window's toast line.
+Checkout* Checkout::create(QQmlEngine* engine, QJSEngine*) {
+    Q_ASSERT(AppStateSingleton::instance && Printing::instance);
+    auto* checkout = new Checkout(*AppStateSingleton::instance, *Printing::instance, engine);
+    const int toastsType = qmlTypeId("Kelvora", 1, 0, "Toasts");
+    if (auto* toasts = engine->singletonInstance<Toasts*>(toastsType))
+        connect(checkout, &Checkout::toast, toasts, &Toasts::show);
+    return checkout;
+}
+
+void Checkout::hold(qint64 place) {
+    if (!m_state.canTransact() || m_state.totalsOf(place).itemCount == 0)
+        return;
+    onAnswer(m_printing.jobs().printKot(place), this, [this](const KotOutcome& kot) {
+        if (kot.message)
+            emit toast(QStringLiteral("Order saved · KOT: ") + *kot.message, 4);
+        else if (kot.printed)
+            emit toast(QStringLiteral("Order saved · KOT printed"), 4);
+        else
+            emit toast(QStringLiteral("Order saved"), 4);
+    });
+}
+
+namespace {
+// The two prints of a payment answer in any order; the toast waits for both.
+struct PaymentPrints {
+    std::optional<KotOutcome> kot;
+    std::optional<PrintResult> bill;
+    Refusal afterwards; // what failed after the bill was stored
+
+    bool done() const { return kot && bill; }
+    QString text() const {
+        QStringList parts;
+        if (kot->message)
+            parts << QStringLiteral("KOT: ") + *kot->message;
+        else if (kot->printed)
+            parts << QStringLiteral("KOT printed");
+        if (!*bill)
+            parts << QStringLiteral("Bill printed");
+        else if (**bill == QLatin1String("No printer set up"))
+            parts << QStringLiteral("No printer set up (More > Printers)");
+        else
+            parts << **bill;
+        if (afterwards)
+            parts << *afterwards;
+        return parts.join(QStringLiteral(" · "));
+    }
+    int seconds() const { return *bill || afterwards ? 8 : 3; }
+};
+} // namespace
+
+bool Checkout::pay(qint64 place, const QString& modeText) {
+    const std::optional<PayMode> mode = parsePayMode(modeText);
+    if (!mode) {
+        emit toast(QStringLiteral("Unknown payment mode: %1").arg(modeText), 4);
+        return false;
+    }
+    if (const Refusal refusal = m_state.paymentRefusal(place, *mode)) {
+        emit toast(*refusal, 2);
+        if (m_state.lacksDeliveryCustomer(place))
+            emit customerNeeded(place);
+        return false;
+    }
+    // The ticket is built from the order as it stands, before paying clears it.
+    QFuture<KotOutcome> kot = m_printing.jobs().printKot(place, QString(), false);
+    const Payment payment = m_state.takePayment(place, *mode);
+    if (!payment.bill) {
+        emit toast(payment.refusal.value_or(QString()), 8);
+        return false;
+    }
+    const BillRecord& bill = *payment.bill;
+    m_lastBill = bill;
+    setPrintStatus(QStringLiteral("Printing..."));
+    auto prints = std::make_shared<PaymentPrints>();
+    prints->afterwards = payment.afterwards;
+    const QString number = bill.number;
+    auto report = [this, prints, number] {
+        if (!prints->done())
+            return;
+        emit toast(prints->text(), prints->seconds());
+        // A later payment's receipt keeps its own status.
+        if (m_lastBill && m_lastBill->number == number)
+            setPrintStatus(prints->text());
+    };
+    onAnswer(kot, this, [prints, report](const KotOutcome& outcome) {
+        prints->kot = outcome;
+        report();
+    });
+    onAnswer(m_printing.jobs().printBill(bill), this, [prints, report](const PrintResult& result) {
+        prints->bill = result;
+        report();
+    });
+    return true;
+}
+
+void Checkout::setPrintStatus(const QString& status) {
+    if (status == m_printStatus)
+        return;
+    m_printStatus = status;
+    emit printStatusChanged();
+}
+
+void Checkout::showLastBill(ReceiptController* receipt) const {
+    if (receipt && m_lastBill)
+        receipt->setBill(*m_lastBill);
+}
