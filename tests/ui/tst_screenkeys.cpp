@@ -1,3 +1,4 @@
+#include "models/pricing.h"
 #include "support/appwindow.h"
 #include "support/kitchen.h"
 
@@ -106,6 +107,29 @@ private slots:
         c.key(Qt::Key_2, Qt::AltModifier);
         QTRY_COMPARE(c.eval("searchPill", "root.controller.currentIndex").toInt(), 1);
         QVERIFY2(c.tablesTakeKeys(), qPrintable(c.focus()));
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
+    }
+
+    // Space on an add-on keeps the keys there, ring and all, so Tab goes on to the next one.
+    void addonsChosenByKeysKeepTheirPlace() {
+        Counter c;
+        QVERIFY(c.ready());
+        c.openTable(4);
+        QTRY_VERIFY(c.find("orderScreen"));
+        c.keys("burger");
+        c.key(Qt::Key_Return);
+        QVERIFY(c.opened("addon0"));
+        c.key(Qt::Key_Tab);
+        QCOMPARE(c.focus(), "addon0@layer");
+        c.key(Qt::Key_Space);
+        QCOMPARE(c.focus(), "addon0@layer");
+        QVERIFY(c.find("focusRing"));
+        c.key(Qt::Key_Tab);
+        QCOMPARE(c.focus(), "addon1@layer");
+        c.key(Qt::Key_Space);
+        c.key(Qt::Key_Return);
+        QTRY_VERIFY(!c.find("addon0"));
+        QCOMPARE(c.state.cartOf(4).value(cartKey(3, addonMask({0, 1}), false)), 1);
         QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
     }
 

@@ -105,6 +105,33 @@ private slots:
         QVERIFY(w.rect(w.find("dialogError")).bottom() <= w.rect(w.find("cancelItem")).top());
     }
 
+    // A usual full name is not cut in the side panel beside the lock button.
+    void signedInNameFitsTheSidePanel() {
+        Manager w({1280, 800});
+        QVERIFY(w.ready());
+        w.state.addStaff("Priya Sharma", Role::Manager, "5555");
+        QVERIFY(w.state.login("5555"));
+        QTRY_COMPARE(w.text("sideStaffName"), "Priya Sharma");
+        QVERIFY(!w.find("sideStaffName")->property("truncated").toBool());
+        QVERIFY(w.rect(w.find("sideStaffName")).right() < w.rect(w.find("lock")).left());
+    }
+
+    // The day's bills and sales fit a phone's report table without swiping sideways.
+    void dailySalesFitAPhone() {
+        Manager w({400, 860});
+        QVERIFY(w.ready());
+        w.state.change(1, tea, 2);
+        w.state.pay(1, "Cash");
+        QVERIFY(w.showTab("Reports"));
+        QTRY_VERIFY(w.find("tableScroll"));
+        QQuickItem* table = w.find("tableScroll");
+        QVERIFY2(table->property("contentWidth").toReal() <= table->width(),
+                 qPrintable(QStringLiteral("%1 > %2")
+                                .arg(table->property("contentWidth").toReal())
+                                .arg(table->width())));
+        w.shot("reports-phone");
+    }
+
     // Selected chips are dark, on every screen.
     void selectedReportChipIsInk() {
         Manager w({1280, 800});

@@ -9,6 +9,9 @@ AppDialog {
     title: options.title
     width: 400
     acceptButton: buttons.accept
+    // The add-on just toggled: the list is made again on every choice, and the keys stay on it.
+    property int toggledAddon: -1
+    property bool toggledByKeys: false
 
     ItemOptions { id: options; state: AppState }
 
@@ -37,7 +40,17 @@ AppDialog {
             text: modelData.name
             font.family: Theme.fontFamily
             font.pixelSize: 15
-            onToggled: options.toggle(index)
+            onToggled: {
+                dialog.toggledAddon = index
+                dialog.toggledByKeys = box.visualFocus
+                options.toggle(index)
+            }
+            Component.onCompleted: {
+                if (index === dialog.toggledAddon) {
+                    dialog.toggledAddon = -1
+                    box.forceActiveFocus(dialog.toggledByKeys ? Qt.TabFocusReason : Qt.MouseFocusReason)
+                }
+            }
             contentItem: Item {
                 implicitHeight: 28
                 FocusRing { target: box }

@@ -8,13 +8,15 @@ Card {
     property var headers: []
     property var rows: []
     property var total: []
-    // Every column but the first is as wide as its heading needs, at least 118; the first
-    // takes what is left, at least 170.
+    // Every column but the first is as wide as its heading needs, at least 118 (88 on a phone,
+    // so that a day's bills and sales fit without swiping); the first takes what is left, at
+    // least 170 (110 on a phone).
+    readonly property bool narrow: inner.width < 500
     readonly property real othersWidth: headers.reduce((sum, h, i) => sum + (i === 0 ? 0 : otherWidth(h)), 0)
-    readonly property real firstWidth: Math.max(170, inner.width - 32 - othersWidth)
+    readonly property real firstWidth: Math.max(narrow ? 110 : 170, inner.width - 32 - othersWidth)
     height: body.height + 2
 
-    function otherWidth(heading) { return Math.max(118, Math.ceil(metrics.advanceWidth(heading)) + 20) }
+    function otherWidth(heading) { return Math.max(narrow ? 88 : 118, Math.ceil(metrics.advanceWidth(heading)) + 20) }
     function columnWidth(index) { return index === 0 ? firstWidth : otherWidth(headers[index] || "") }
 
     FontMetrics {

@@ -101,9 +101,9 @@ FocusScope {
                 }
                 // The name and role take the room up to the lock button.
                 Column {
-                    width: lockButton.x - 10 - 38 - 10 - 8 - 10
+                    width: lockButton.x - parent.x - 38 - parent.spacing - 4
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: root.controller.staffName; color: Theme.ink; font.bold: true; font.pixelSize: 14; font.family: Theme.fontFamily }
+                    Text { objectName: "sideStaffName"; textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: root.controller.staffName; color: Theme.ink; font.bold: true; font.pixelSize: 13; font.family: Theme.fontFamily }
                     Text { textFormat: Text.PlainText; text: root.controller.roleLabel; color: Theme.muted; font.pixelSize: 12; font.family: Theme.fontFamily }
                 }
             }
@@ -111,9 +111,9 @@ FocusScope {
                 id: lockButton
                 objectName: "lock"
                 anchors.right: parent.right
-                anchors.rightMargin: 6
+                anchors.rightMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
-                width: 36; height: 36
+                width: 34; height: 36
                 ToolTip.visible: hovered
                 ToolTip.text: "Lock"
                 contentItem: Icon { name: "lock"; color: Theme.muted }
