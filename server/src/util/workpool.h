@@ -1,0 +1,39 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace kelvora::server {
+
+// A few threads with a bounded queue for the slow work (password and PIN hashing), kept apart
+// from the threads that serve requests: a flood of sign-ins fills this queue and gets "busy"
+// answers while sync and everything else go on at full speed.
+class WorkPool {
+public:
+    WorkPool(unsigned threads, std::size_t queueLimit);
+    ~WorkPool();
+    WorkPool(const WorkPool&) = delete;
+    WorkPool& operator=(const WorkPool&) = delete;
+
+    // Queues the job; false, without running it, when the queue is full or the pool stopped.
+    bool trySubmit(std::function<void()> job);
+    // Runs what is queued, then joins the threads. Later submissions are refused.
+    void stop();
+
+private:
+    void work();
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::function<void()>> m_jobs;
+    std::vector<std::thread> m_threads;
+    std::size_t m_queueLimit;
+    bool m_stopping = false;
+};
+
+} // namespace kelvora::server
