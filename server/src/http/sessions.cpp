@@ -190,13 +190,30 @@ public:
 
     beast::tcp_stream& stream() { return m_stream; }
     void begin() { readRequest(); }
+    // Closes our side and reads what the client still sends (the rest of a refused body) for a
+    // few seconds: closing with unread bytes would reset the connection and the client might
+    // lose the answer before reading it.
     void close() {
         beast::error_code ec;
         m_stream.socket().shutdown(tcp::socket::shutdown_send, ec);
+        if (m_stopping)
+            return;
+        m_stream.expires_after(std::chrono::seconds(5));
+        drain();
     }
 
 private:
+    void drain() {
+        m_discard.resize(16 * 1024);
+        m_stream.async_read_some(asio::buffer(m_discard),
+                                 [me = ptr()](beast::error_code ec, std::size_t) {
+                                     if (!ec && !me->m_stopping)
+                                         me->drain();
+                                 });
+    }
+
     beast::tcp_stream m_stream;
+    std::vector<char> m_discard;
 };
 
 class TlsSession final : public HttpSession<TlsSession> {
