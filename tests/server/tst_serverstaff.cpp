@@ -21,7 +21,10 @@ class TestServerStaff : public QObject {
     ServerAnswer setLogin(const QString& login, const QString& uid, const QString& role = "waiter",
                           const QString& startPin = "1234", const QString& token = {}) {
         return server.post("/staff/set",
-                           {{"login", login}, {"uid", uid}, {"name", "Staff " + uid}, {"role", role},
+                           {{"login", login},
+                            {"uid", uid},
+                            {"name", "Staff " + uid},
+                            {"role", role},
                             {"startPin", startPin}},
                            token.isEmpty() ? owner : token);
     }
@@ -105,8 +108,8 @@ private slots:
         const QString mainToken = in.json.value("mainToken").toString();
         QVERIFY(mainToken != in.json.value("token").toString());
         QVERIFY(statusOf(mainToken).contains("role-" + role));
-        const ServerAnswer password =
-            server.post("/auth/password", {{"current", "secret-pass-1"}, {"next", "taken-over"}}, mainToken);
+        const ServerAnswer password = server.post(
+            "/auth/password", {{"current", "secret-pass-1"}, {"next", "taken-over"}}, mainToken);
         QCOMPARE(password.status, 403);
     }
 
@@ -127,10 +130,12 @@ private slots:
         QCOMPARE(mainReplaced.status, 401);
         QCOMPARE(mainReplaced.error(), QString("session_replaced"));
 
-        QCOMPARE(server.get("/staff/status", second.json.value("mainToken").toString()).status, 200);
-        QCOMPARE(server.post("/staff/pin", {{"next", "4321"}}, second.json.value("token").toString())
-                     .status,
+        QCOMPARE(server.get("/staff/status", second.json.value("mainToken").toString()).status,
                  200);
+        QCOMPARE(
+            server.post("/staff/pin", {{"next", "4321"}}, second.json.value("token").toString())
+                .status,
+            200);
     }
 
     void removingOrResettingALoginEndsItsSignIn() {
@@ -182,9 +187,11 @@ private slots:
         QCOMPARE(status.value("early").value("status").toString(), QString("active"));
         const ServerAnswer expired = signIn("late@spicehut.in", "1234");
         QCOMPARE(expired.status, 403);
-        QCOMPARE(expired.error(), QString("Your starting PIN has expired. Ask the owner to set a new one."));
+        QCOMPARE(expired.error(),
+                 QString("Your starting PIN has expired. Ask the owner to set a new one."));
         // A wrong PIN says nothing about the expiry.
-        QCOMPARE(signIn("late@spicehut.in", "4321").error(), QString("Wrong mobile number, email or PIN."));
+        QCOMPARE(signIn("late@spicehut.in", "4321").error(),
+                 QString("Wrong mobile number, email or PIN."));
         // Their own PIN does not expire.
         server.setNow(t0 + 500 * hour);
         QCOMPARE(signIn("early@spicehut.in", "8642").status, 200);
@@ -193,22 +200,31 @@ private slots:
     void refusesUnusableLogins_data() {
         QTest::addColumn<QJsonObject>("body");
         QTest::addColumn<QString>("error");
-        const QJsonObject good{{"login", "9876500044"}, {"uid", "bad"}, {"name", "Bad"},
-                               {"role", "waiter"}, {"startPin", "1234"}};
+        const QJsonObject good{{"login", "9876500044"},
+                               {"uid", "bad"},
+                               {"name", "Bad"},
+                               {"role", "waiter"},
+                               {"startPin", "1234"}};
         const auto with = [&](const char* member, const QJsonValue& value) {
             QJsonObject b = good;
             b.insert(member, value);
             return b;
         };
-        QTest::newRow("mobile starting 5") << with("login", "5876500044")
-                                           << "Enter a valid 10 digit mobile number or an email address.";
-        QTest::newRow("not an email") << with("login", "ravi@spicehut")
-                                      << "Enter a valid 10 digit mobile number or an email address.";
-        QTest::newRow("3-digit PIN") << with("startPin", "123") << "Starting PIN must be 4 to 6 digits.";
-        QTest::newRow("7-digit PIN") << with("startPin", "1234567") << "Starting PIN must be 4 to 6 digits.";
-        QTest::newRow("PIN as number") << with("startPin", 1234) << "Starting PIN must be 4 to 6 digits.";
-        QTest::newRow("role") << with("role", "owner")
-                              << "Choose one of the roles admin, manager, cashier, waiter or kitchen.";
+        QTest::newRow("mobile starting 5")
+            << with("login", "5876500044")
+            << "Enter a valid 10 digit mobile number or an email address.";
+        QTest::newRow("not an email")
+            << with("login", "ravi@spicehut")
+            << "Enter a valid 10 digit mobile number or an email address.";
+        QTest::newRow("3-digit PIN")
+            << with("startPin", "123") << "Starting PIN must be 4 to 6 digits.";
+        QTest::newRow("7-digit PIN")
+            << with("startPin", "1234567") << "Starting PIN must be 4 to 6 digits.";
+        QTest::newRow("PIN as number")
+            << with("startPin", 1234) << "Starting PIN must be 4 to 6 digits.";
+        QTest::newRow("role")
+            << with("role", "owner")
+            << "Choose one of the roles admin, manager, cashier, waiter or kitchen.";
         QTest::newRow("no uid") << with("uid", "")
                                 << "This staff member is not saved yet. Try again in a minute.";
         QTest::newRow("no name") << with("name", " ") << "Enter the staff member's name.";
@@ -224,19 +240,24 @@ private slots:
 
     void keepsRestaurantsApart() {
         QCOMPARE(setLogin("shared@spicehut.in", "mine", "manager").status, 200);
-        const ServerAnswer taken = setLogin("shared@spicehut.in", "theirs", "waiter", "1234", otherOwner);
+        const ServerAnswer taken =
+            setLogin("shared@spicehut.in", "theirs", "waiter", "1234", otherOwner);
         QCOMPARE(taken.status, 409);
-        QCOMPARE(taken.error(),
-                 QString("This mobile number or email is already a staff login of another restaurant."));
+        QCOMPARE(
+            taken.error(),
+            QString("This mobile number or email is already a staff login of another restaurant."));
         QVERIFY(statusOf(otherOwner).isEmpty());
         // The other owner cannot remove it, even knowing the uid.
-        QCOMPARE(server.post("/staff/remove", {{"uid", "mine"}}, otherOwner).json.value("removed").toBool(),
+        QCOMPARE(server.post("/staff/remove", {{"uid", "mine"}}, otherOwner)
+                     .json.value("removed")
+                     .toBool(),
                  false);
         const ServerAnswer in = signIn("shared@spicehut.in", "1234");
         QCOMPARE(in.json.value("tenantId").toString(), tenant);
 
         // A staff token is not an owner's, nor the other way round.
-        const ServerAnswer staffAsOwner = server.get("/staff/status", in.json.value("token").toString());
+        const ServerAnswer staffAsOwner =
+            server.get("/staff/status", in.json.value("token").toString());
         QCOMPARE(staffAsOwner.status, 403);
         QCOMPARE(staffAsOwner.error(), QString("This needs the owner's sign-in."));
         const ServerAnswer ownerAsStaff = server.post("/staff/pin", {{"next", "4321"}}, owner);

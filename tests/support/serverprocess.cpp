@@ -32,13 +32,14 @@ bool ServerProcess::start() {
                      "--data",       dataFolder(),
                      "--clock-file", m_dir.path() + "/clock"};
     m_process.setArguments(args + m_arguments);
+    const qsizetype logged = log().size(); // a restart looks only at what the new run writes
     m_process.start();
     if (!m_process.waitForStarted(10000))
         return false;
     static const QRegularExpression listening("listening on https?://127\\.0\\.0\\.1:(\\d+)");
     QDeadlineTimer deadline(20000);
     while (!deadline.hasExpired()) {
-        const auto found = listening.match(log());
+        const auto found = listening.match(log(), logged);
         if (found.hasMatch()) {
             m_port = found.captured(1).toUShort();
             return true;
@@ -62,7 +63,8 @@ int ServerProcess::stop() {
 }
 
 QString ServerProcess::log() {
-    m_log += QString::fromUtf8(m_process.readAllStandardError());
+    if (m_process.isOpen())
+        m_log += QString::fromUtf8(m_process.readAllStandardError());
     return m_log;
 }
 
