@@ -20,6 +20,7 @@
 #include "util/secrets.h"
 #include "util/workpool.h"
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -62,13 +63,15 @@ po::options_description optionsOf(Settings& s) {
         "folder of the data file kelvora-server.db (made when missing)");
     add("threads", po::value(&s.threads)->default_value(cores)->value_name("N"),
         "threads serving requests");
-    add("hash-threads", po::value(&s.hashThreads)->default_value(2)->value_name("N"),
+    // Hashing never takes more than half the cores, so a flood of sign-ins leaves the rest to sync.
+    add("hash-threads",
+        po::value(&s.hashThreads)->default_value(std::clamp(cores / 2, 1u, 2u))->value_name("N"),
         "threads hashing passwords and PINs, apart from those serving requests");
     add("hash-queue", po::value(&s.hashQueue)->default_value(64)->value_name("N"),
         "sign-ins waiting for a hashing thread; more are answered 503 (busy)");
     add("tls-cert", po::value(&s.tlsCert)->value_name("FILE"),
-        "PEM certificate chain: serve HTTPS (and WSS) with --tls-key; without both, plain HTTP "
-        "for tests or behind a TLS proxy");
+        "PEM certificate chain: serve HTTPS with --tls-key; without both, plain HTTP for tests "
+        "or behind a TLS proxy");
     add("tls-key", po::value(&s.tlsKey)->value_name("FILE"), "PEM private key of --tls-cert");
     add("trust-proxy", po::value(&s.trustProxy)->value_name("ADDRESS"),
         "behind a TLS proxy at this address: rate limits count the client address it puts last "
@@ -90,9 +93,10 @@ po::options_description optionsOf(Settings& s) {
         "JSON file {\"version\", \"url\", \"notes\"} read at every /app/latest instead of the "
         "three options above");
     add("limit-per-login", po::value(&s.limits.perLogin)->default_value(10)->value_name("N"),
-        "failed sign-in, code or PIN attempts per login, phone or account in 15 minutes");
+        "sign-in, code and PIN attempts per login, phone or account in 15 minutes (failed ones; "
+        "every code sent)");
     add("limit-per-address", po::value(&s.limits.perAddress)->default_value(30)->value_name("N"),
-        "failed sign-in, code or PIN attempts per client address in 15 minutes");
+        "the same per client address");
     add("clock-file", po::value(&s.clockFile)->value_name("FILE"),
         "for tests only: the current time is the number of milliseconds since 1970 written in "
         "FILE, read at every use (the system time while the file holds none)");
@@ -153,7 +157,7 @@ int run(const Settings& s) {
         tls = serverTls(s.tlsCert, s.tlsKey);
 
     SqliteStore store(s.data);
-    WorkPool pool(s.hashThreads, s.hashQueue);
+    WorkPool pool(s.hashThreads, s.hashQueue, true);
     RateLimiter limiter(*clock, 15 * 60 * 1000);
     Services services{store, *clock, limiter, s.limits, sms.get(), s.devOtp};
     decoyHash(); // made now, so the first unknown login is not slower than the others

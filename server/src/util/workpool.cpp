@@ -1,10 +1,16 @@
 #include "util/workpool.h"
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace kelvora::server {
 
-WorkPool::WorkPool(unsigned threads, std::size_t queueLimit) : m_queueLimit(queueLimit) {
+WorkPool::WorkPool(unsigned threads, std::size_t queueLimit, bool lowerPriority)
+    : m_queueLimit(queueLimit) {
     for (unsigned i = 0; i < (threads ? threads : 1); ++i)
-        m_threads.emplace_back([this] { work(); });
+        m_threads.emplace_back([this, lowerPriority] { work(lowerPriority); });
 }
 
 WorkPool::~WorkPool() {
@@ -33,7 +39,15 @@ void WorkPool::stop() {
             t.join();
 }
 
-void WorkPool::work() {
+void WorkPool::work(bool lowerPriority) {
+#ifdef __linux__
+    // On Linux the nice value belongs to the thread; ten steps down gives it about a tenth of the
+    // share of a normal thread when both want the processor.
+    if (lowerPriority)
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#else
+    (void)lowerPriority;
+#endif
     for (;;) {
         std::function<void()> job;
         {

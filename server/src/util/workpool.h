@@ -15,7 +15,9 @@ namespace kelvora::server {
 // answers while sync and everything else go on at full speed.
 class WorkPool {
 public:
-    WorkPool(unsigned threads, std::size_t queueLimit);
+    // `lowerPriority`: the threads run at a lower scheduling priority than the rest of the
+    // process, so on a busy machine they take only the processor time the others leave.
+    WorkPool(unsigned threads, std::size_t queueLimit, bool lowerPriority = false);
     ~WorkPool();
     WorkPool(const WorkPool&) = delete;
     WorkPool& operator=(const WorkPool&) = delete;
@@ -26,7 +28,7 @@ public:
     void stop();
 
 private:
-    void work();
+    void work(bool lowerPriority);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
