@@ -104,6 +104,10 @@ private slots:
             << QByteArray("{\"email\":\"\xff\xfe\"}") << "The request is not valid JSON.";
         QTest::newRow("list") << QByteArray("[1, 2]") << "The request must be a JSON object.";
         QTest::newRow("text") << QByteArray("\"hello\"") << "The request must be a JSON object.";
+        // Nesting deep enough to exhaust a recursive walk of the data.
+        const int depth = 1000000;
+        QTest::newRow("deep list") << QByteArray(depth, '[') + QByteArray(depth, ']')
+                                   << "The request is nested too deeply.";
     }
     void refusesBodiesThatAreNotJsonObjects() {
         QFETCH(QByteArray, body);
@@ -111,6 +115,24 @@ private slots:
         const ServerAnswer answer = server.send("POST", "/auth/login", body);
         QCOMPARE(answer.status, 400);
         QCOMPARE(answer.error(), error);
+        QVERIFY(server.running());
+    }
+
+    void refusesDeeplyNestedChanges() {
+        const QString token = server.newOwner("deep@spicehut.in").value("token").toString();
+        const int depth = 1000000;
+        const QByteArray body =
+            "{\"changes\":[{\"collection\":\"a\",\"id\":\"b\",\"updatedAt\":1,\"data\":{\"x\":" +
+            QByteArray(depth, '[') + QByteArray(depth, ']') + "}}]}";
+        const ServerAnswer answer = server.send("POST", "/sync/push", body, token);
+        QCOMPARE(answer.status, 400);
+        QCOMPARE(answer.error(), QString("The request is nested too deeply."));
+        QVERIFY(server.running());
+        // Data as deep as records ever are is taken.
+        const QByteArray fine = "{\"changes\":[{\"collection\":\"a\",\"id\":\"b\",\"updatedAt\":1,"
+                                "\"data\":{\"x\":" +
+                                QByteArray(20, '[') + QByteArray(20, ']') + "}}]}";
+        QCOMPARE(server.send("POST", "/sync/push", fine, token).status, 200);
     }
 
     void takesAFullMenuWithPhotosButNotMore() {

@@ -74,6 +74,32 @@ std::string clientOf(const RawRequest& raw, const std::string& trustedProxy) {
     return last.empty() ? raw.peer : last;
 }
 
+// Records nest a few levels; a body nested deeper than this is refused before it is parsed,
+// since writing such a value out again (the stored data of a change) recurses once per level.
+constexpr int maxNesting = 64;
+
+bool nestedTooDeeply(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxNesting)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Reply failed(const char* where, const std::exception* e) {
     logLine(std::string("error in ") + where + ": " + (e ? e->what() : "unknown failure"));
     return Reply::error(500, failedText);
@@ -142,6 +168,8 @@ void Router::handle(RawRequest raw, std::function<void(Reply)> done) const {
         request.query = queryOf(raw.target);
         request.client = clientOf(raw, m_trustedProxy);
         if (raw.method == "POST") {
+            if (nestedTooDeeply(raw.body))
+                return done(Reply::error(400, "The request is nested too deeply."));
             request.body = nlohmann::json::parse(raw.body, nullptr, false);
             if (request.body.is_discarded())
                 return done(Reply::error(400, "The request is not valid JSON."));
