@@ -118,6 +118,25 @@ private slots:
         QVERIFY(server.running());
     }
 
+    void tellsAClientThatAsksFirstToGoOn() {
+        const QByteArray body =
+            "{\"email\":\"x@y.in\",\"password\":\"" + QByteArray(2000, 'p') + "\"}";
+        const QByteArray head = "POST /auth/login HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                                "Content-Length: " +
+                                QByteArray::number(body.size()) + "\r\n\r\n";
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write(head);
+        QVERIFY(socket.waitForReadyRead(800));
+        QVERIFY(socket.readAll().startsWith("HTTP/1.1 100 Continue\r\n"));
+        socket.write(body);
+        QByteArray answer;
+        while (!answer.contains("\r\n\r\n{") && socket.waitForReadyRead(10000))
+            answer += socket.readAll();
+        QVERIFY2(answer.startsWith("HTTP/1.1 401 "), answer.constData());
+    }
+
     void refusesDeeplyNestedChanges() {
         const QString token = server.newOwner("deep@spicehut.in").value("token").toString();
         const int depth = 1000000;

@@ -81,14 +81,15 @@ protected:
         m_parser->body_limit(m_limits.maxBody);
         m_parser->header_limit(static_cast<std::uint32_t>(m_limits.maxHeader));
         beast::get_lowest_layer(stream()).expires_after(m_limits.ioTimeout);
-        http::async_read(stream(), m_buffer, *m_parser,
-                         beast::bind_front_handler(&HttpSession::onRead, ptr()));
+        http::async_read_header(stream(), m_buffer, *m_parser,
+                                beast::bind_front_handler(&HttpSession::onHeader, ptr()));
     }
 
     bool m_stopping = false;
 
 private:
-    void onRead(beast::error_code ec, std::size_t) {
+    // Answers a read that failed; false when the read succeeded.
+    bool failed(beast::error_code ec) {
         if (m_parser->is_header_done()) {
             m_method = Router::pathOf(m_parser->get().method_string());
             m_path = Router::pathOf(m_parser->get().target());
@@ -97,14 +98,44 @@ private:
         }
         m_started = std::chrono::steady_clock::now();
         if (ec == http::error::body_limit)
-            return refuse(413, "The request is too large.");
-        if (ec == http::error::header_limit)
-            return refuse(431, "The request headers are too large.");
-        if (ec && ec != http::error::end_of_stream && ec != http::error::partial_message &&
-            ec.category() == http::make_error_code(http::error::bad_method).category())
-            return refuse(400, "The request is not valid HTTP.");
+            refuse(413, "The request is too large.");
+        else if (ec == http::error::header_limit)
+            refuse(431, "The request headers are too large.");
+        else if (ec && ec != http::error::end_of_stream && ec != http::error::partial_message &&
+                 ec.category() == http::make_error_code(http::error::bad_method).category())
+            refuse(400, "The request is not valid HTTP.");
+        else if (ec)
+            self().close();
+        return bool(ec);
+    }
+
+    void onHeader(beast::error_code ec, std::size_t) {
+        if (failed(ec))
+            return;
+        // A client that asks first (curl does for bodies over 1 KB) is told to go on at once
+        // rather than after its own wait; the size was already checked against the limit.
+        if (beast::iequals(m_parser->get()[http::field::expect], "100-continue")) {
+            m_continue.emplace(http::status::continue_, m_parser->get().version());
+            return http::async_write(stream(), *m_continue,
+                                     beast::bind_front_handler(&HttpSession::onContinue, ptr()));
+        }
+        readBody();
+    }
+
+    void onContinue(beast::error_code ec, std::size_t) {
         if (ec)
             return self().close();
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(stream(), m_buffer, *m_parser,
+                         beast::bind_front_handler(&HttpSession::onRead, ptr()));
+    }
+
+    void onRead(beast::error_code ec, std::size_t) {
+        if (failed(ec))
+            return;
 
         http::request<http::string_body>& req = m_parser->get();
         RawRequest raw;
@@ -172,6 +203,7 @@ private:
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
     std::optional<http::response<http::string_body>> m_response;
+    std::optional<http::response<http::empty_body>> m_continue;
     std::string m_method;
     std::string m_path;
     std::chrono::steady_clock::time_point m_started;
