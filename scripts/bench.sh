@@ -36,6 +36,7 @@ gbench bench_search
 gbench bench_totals
 gbench bench_billslip
 gbench bench_startup
+gbench bench_server
 echo "== bench_startup_ui" >&2
 "$build/bench/bench_startup_ui" $((reps * 4 + 1)) --json "$out/bench_startup_ui.json"
 
@@ -119,6 +120,32 @@ o = op["open/open and load"]
 row("Open the store and load the state, a year of bills", o, op["open/floor: bare open"],
     "(information)", True)
 
+srv = json.loads((out / "bench_server.json").read_text())["benchmarks"]
+def server(prefix, counter=None):
+    """Median of a server run: its wall time in ms, or one of its counters."""
+    [b] = [b for b in srv if b.get("aggregate_name") == "median" and b["run_name"].startswith(prefix)]
+    return b[counter] if counter else b["real_time"] * SCALE[b["time_unit"]]
+
+per_s = lambda x: f"{x:,.0f}/s"
+hz, pl, ps, fl = ("server/floor: healthz", "server/pull of 500 changes/",
+                  "server/push of 200 changes", "server/pull of 500 changes during")
+row("Server `/sync/pull`, a page of 500 changes (wall)", server(pl), server(hz), "< 20 ms",
+    server(pl) < 20)
+row("Server `/sync/pull`, p99 (wall)", server(pl, "p99_ms"), server(hz, "p99_ms"), "< 50 ms",
+    server(pl, "p99_ms") < 50)
+row("Server `/sync/push` of 200 changes, one synced commit (wall)", server(ps), server(hz),
+    "< 50 ms", server(ps) < 50)
+row("Server `/sync/push`, p99 (wall)", server(ps, "p99_ms"), server(hz, "p99_ms"), "< 200 ms",
+    server(ps, "p99_ms") < 200)
+row("Server `/sync/pull` p99 while wrong passwords flood sign-in (wall)", server(fl, "p99_ms"),
+    server(pl, "p99_ms"), "≤ 2 × floor", server(fl, "p99_ms") <= 2 * server(pl, "p99_ms"))
+row("Server requests per second, one connection: pull", server(pl, "items_per_second"),
+    server(hz, "items_per_second"), "(information)", True, unit=per_s)
+row("Server requests per second, one connection: push", server(ps, "items_per_second"),
+    server(hz, "items_per_second"), "(information)", True, unit=per_s)
+row("Server wrong passwords checked per second during that flood",
+    server(fl, "wrong_per_second"), None, "(information)", True, unit=per_s)
+
 head = ("Figure", "Measured", "Floor", "Ratio", "Target", "Met")
 print(f"Machine: {machine}\n")
 print("| " + " | ".join(head) + " |")
@@ -129,6 +156,8 @@ print("\nMedians of repetitions run in random order. Wall: elapsed time; the oth
       "time of the measuring thread, which a busy machine disturbs less. Floors: `pay` beside one "
       "bare transaction inserting the same bill row on the same file with the same durability; "
       "reports beside fetching the same bills and parsing their lines JSON; search beside a plain "
-      "lower-case substring scan; start-up beside a bare Qt Quick window with one text.")
+      "lower-case substring scan; start-up beside a bare Qt Quick window with one text; the server's "
+      "requests beside its own /healthz on the same connection (HTTP alone), and the pull during "
+      "a flood beside the pull alone.")
 print(f"Benchmarks ran for {seconds} s.")
 PY

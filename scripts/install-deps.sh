@@ -16,6 +16,7 @@ packages=(
   libxlsxwriter-dev libcups2-dev cups-client cups libqrencode-dev
   python3-openpyxl poppler-utils zbar-tools
   g++-mingw-w64-x86-64-posix
+  libboost1.81-dev libboost-program-options1.81-dev libsodium-dev libssl-dev openssl
 )
 
 missing=()

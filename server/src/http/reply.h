@@ -1,0 +1,55 @@
+#pragma once
+
+#include "store/store.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace kelvora::server {
+
+// An answer: a status and a JSON text. Every answer of the server is JSON, refusals included.
+struct Reply {
+    unsigned status = 200;
+    std::string body;
+    std::string allow; // for 405: the methods the path takes
+
+    static Reply json(unsigned status, const nlohmann::json& value);
+    static Reply ok(const nlohmann::json& value = nlohmann::json::object()) {
+        return json(200, value);
+    }
+    // {"error": text}: the text is shown to the cashier as it is.
+    static Reply error(unsigned status, std::string_view text);
+};
+
+// Who sent a request, resolved once by the router from the bearer token.
+struct Caller {
+    std::int64_t account = 0;
+    TokenKind kind = TokenKind::Owner;
+    std::int64_t staffLogin = 0;
+};
+
+// What a handler sees: never the headers.
+struct Request {
+    nlohmann::json body; // the JSON object of a POST; an empty object for a GET
+    std::map<std::string, std::string> query;
+    Caller caller;      // valid on routes that need a token
+    std::string client; // the client's address, for rate limits
+
+    // The member as text; empty when absent or not a text.
+    std::string text(const char* member) const;
+};
+
+// Work a handler leaves for the hashing pool: it runs there and its reply is sent.
+using Later = std::function<Reply()>;
+// Work a handler starts itself (outgoing network calls): it calls the function exactly once.
+using Async = std::function<void(std::function<void(Reply)> done)>;
+using Outcome = std::variant<Reply, Later, Async>;
+using Handler = std::function<Outcome(const Request&)>;
+
+} // namespace kelvora::server

@@ -1,0 +1,130 @@
+#include "store/sqlitestore.h"
+
+#include <filesystem>
+#include <SQLiteCpp/Transaction.h>
+#include <stdexcept>
+
+namespace kelvora::server {
+
+namespace {
+constexpr int schemaVersion = 1;
+
+const char* const schemaSql = R"sql(
+CREATE TABLE accounts(
+  id INTEGER PRIMARY KEY,
+  tenant TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  email TEXT UNIQUE,
+  phone TEXT UNIQUE,
+  password_hash TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  last_seq INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE tokens(
+  id INTEGER PRIMARY KEY,
+  digest TEXT NOT NULL UNIQUE,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  kind TEXT NOT NULL,
+  staff_login INTEGER,
+  device TEXT NOT NULL DEFAULT '',
+  created_at INTEGER NOT NULL,
+  ended TEXT
+);
+CREATE INDEX tokens_by_login ON tokens(staff_login) WHERE staff_login IS NOT NULL;
+CREATE TABLE codes(
+  phone TEXT PRIMARY KEY,
+  digest TEXT NOT NULL,
+  expires_at INTEGER NOT NULL,
+  tries INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE devices(
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  id TEXT NOT NULL,
+  name TEXT NOT NULL,
+  platform TEXT NOT NULL,
+  number INTEGER NOT NULL,
+  registered_at INTEGER NOT NULL,
+  seen_at INTEGER NOT NULL,
+  PRIMARY KEY(account, id),
+  UNIQUE(account, number)
+);
+CREATE TABLE staff_logins(
+  id INTEGER PRIMARY KEY,
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  uid TEXT NOT NULL,
+  login TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  role TEXT NOT NULL,
+  pin_hash TEXT NOT NULL,
+  pin_set_at INTEGER NOT NULL,
+  must_change INTEGER NOT NULL,
+  UNIQUE(account, uid)
+);
+CREATE TABLE changes(
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  collection TEXT NOT NULL,
+  id TEXT NOT NULL,
+  updated_at INTEGER NOT NULL,
+  deleted INTEGER NOT NULL,
+  data TEXT NOT NULL,
+  seq INTEGER NOT NULL,
+  UNIQUE(account, collection, id)
+);
+CREATE UNIQUE INDEX changes_by_seq ON changes(account, seq);
+)sql";
+} // namespace
+
+SqliteStore::SqliteStore(const std::string& folder)
+    : m_db(
+          [&] {
+              std::filesystem::create_directories(folder);
+              return (std::filesystem::path(folder) / "kelvora-server.db").string();
+          }(),
+          SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX, 5000) {
+    m_db.exec("PRAGMA journal_mode=WAL");
+    // A stored change or account must survive a power cut once the device was told it is stored.
+    m_db.exec("PRAGMA synchronous=FULL");
+    m_db.exec("PRAGMA foreign_keys=ON");
+    createSchema();
+}
+
+SqliteStore::~SqliteStore() = default;
+
+void SqliteStore::createSchema() {
+    const int version = m_db.execAndGet("PRAGMA user_version").getInt();
+    if (version == schemaVersion)
+        return;
+    if (version > schemaVersion)
+        throw std::runtime_error("the data file was made by a newer kelvora-server");
+    SQLite::Transaction tx(m_db);
+    m_db.exec(schemaSql);
+    m_db.exec("PRAGMA user_version=" + std::to_string(schemaVersion));
+    tx.commit();
+}
+
+SqliteStore::Query SqliteStore::query(const char* sql) {
+    std::unique_ptr<SQLite::Statement>& kept = m_kept[sql];
+    if (!kept)
+        kept = std::make_unique<SQLite::Statement>(m_db, sql);
+    kept->clearBindings();
+    return Query(*kept);
+}
+
+bool SqliteStore::ping() {
+    try {
+        std::lock_guard lock(m_mutex);
+        Query q = query("SELECT 1");
+        return q->executeStep() && q->getColumn(0).getInt() == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string seriesName(std::int64_t n) {
+    std::string out;
+    for (; n > 0; n = (n - 1) / 26)
+        out.insert(out.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return out;
+}
+
+} // namespace kelvora::server

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelvora::server {
+
+// One owner account is one restaurant. "tenant" is its public id ("tenantId" on the wire).
+struct Account {
+    std::int64_t id = 0;
+    std::string tenant;
+    std::string name;
+    std::string email;        // lower case; empty for an account made with a mobile number
+    std::string phone;        // empty for an account made with an email
+    std::string passwordHash; // Argon2id text; empty when the account has no password
+};
+
+// Owner: from an owner sign-in. Staff: a staff phone's sign-in. Main: the owner-level token a
+// staff sign-in of a role that may run the main device also receives; it ends with that sign-in.
+enum class TokenKind { Owner, Staff, Main };
+
+struct TokenInfo {
+    std::int64_t id = 0;
+    std::int64_t account = 0;
+    TokenKind kind = TokenKind::Owner;
+    std::int64_t staffLogin = 0; // Staff and Main tokens: the login they belong to
+    std::string ended;           // empty while valid, else why it ended (see below)
+};
+
+// Why a token ended.
+inline constexpr const char* endedReplaced = "session_replaced"; // same login signed in again
+inline constexpr const char* endedRemoved = "ended";             // login removed or reset
+
+struct StaffLogin {
+    std::int64_t id = 0;
+    std::int64_t account = 0;
+    std::string uid; // the staff member's uid on the devices
+    std::string login;
+    std::string name;
+    std::string role;
+    std::string pinHash;
+    std::int64_t pinSetAt = 0; // when the starting PIN was set
+    bool mustChange = true;    // while the starting PIN is in use
+};
+
+// One change of a record, as the devices push and pull it; "data" is JSON object text.
+struct Change {
+    std::string collection;
+    std::string id;
+    std::int64_t updatedAt = 0;
+    bool deleted = false;
+    std::string data;
+};
+
+struct StoredChange : Change {
+    std::int64_t seq = 0; // the pull cursor: grows with every stored change of an account
+};
+
+struct ChangePage {
+    std::vector<StoredChange> changes;
+    bool more = false;
+};
+
+enum class CodeCheck { Ok, None, Wrong, Expired, TooManyTries };
+
+// Everything the server keeps. Every operation that reads or writes an account's data names the
+// account, so one account can never reach another's rows. Implementations are safe to call from
+// several threads at once.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    // True when the store answers a trivial query.
+    virtual bool ping() = 0;
+
+    // Accounts. createAccount answers none when the email or phone already has an account.
+    virtual std::optional<Account> createAccount(const Account& account, std::int64_t now) = 0;
+    virtual std::optional<Account> accountById(std::int64_t id) = 0;
+    virtual std::optional<Account> accountByEmail(const std::string& email) = 0;
+    virtual std::optional<Account> accountByPhone(const std::string& phone) = 0;
+    virtual void setPasswordHash(std::int64_t account, const std::string& hash) = 0;
+
+    // Tokens, kept by digest only. An owner token has staffLogin 0.
+    virtual void addOwnerToken(std::int64_t account, const std::string& digest,
+                               const std::string& device, std::int64_t now) = 0;
+    virtual std::optional<TokenInfo> tokenByDigest(const std::string& digest) = 0;
+
+    // Sign-in codes, one per phone, kept by digest. putCode replaces an earlier code.
+    virtual void putCode(const std::string& phone, const std::string& digest, std::int64_t now,
+                         std::int64_t expiresAt) = 0;
+    // Checks a code without using it up; a wrong one counts a try, and a code with maxTries
+    // wrong tries is dead.
+    virtual CodeCheck checkCode(const std::string& phone, const std::string& digest,
+                                std::int64_t now, int maxTries) = 0;
+    // Uses the code up; false when it is no longer there (another request used it first).
+    virtual bool consumeCode(const std::string& phone, const std::string& digest,
+                             std::int64_t now) = 0;
+
+    // Records the device (again) and answers its bill series, fixed at its first registration.
+    virtual std::string registerDevice(std::int64_t account, const std::string& id,
+                                       const std::string& name, const std::string& platform,
+                                       std::int64_t now) = 0;
+
+    // Staff logins. setStaffLogin creates or replaces the login of (account, uid) and ends its
+    // sign-ins; a login text another staff member of the account held moves over. False when
+    // another account uses the login text.
+    virtual bool setStaffLogin(const StaffLogin& login, std::int64_t now) = 0;
+    virtual std::vector<StaffLogin> staffLogins(std::int64_t account) = 0;
+    virtual std::optional<StaffLogin> staffLoginByLogin(const std::string& login) = 0;
+    virtual std::optional<StaffLogin> staffLoginById(std::int64_t account, std::int64_t id) = 0;
+    // Removes the login and ends its sign-ins; false when there was none.
+    virtual bool removeStaffLogin(std::int64_t account, const std::string& uid) = 0;
+    // Ends the login's earlier sign-in ("session_replaced") and records the new staff token and,
+    // when mainDigest is not empty, its main token. False when the login changed since `seen`
+    // was read.
+    virtual bool startStaffSession(const StaffLogin& seen, const std::string& staffDigest,
+                                   const std::string& mainDigest, const std::string& device,
+                                   std::int64_t now) = 0;
+    // Replaces the PIN and ends the starting-PIN period; false when the login changed since
+    // `seen` was read.
+    virtual bool setStaffPin(const StaffLogin& seen, const std::string& hash) = 0;
+
+    // Sync. pushChanges stores the whole batch or nothing; per (collection, id) only the newest
+    // change is kept (a newer updatedAt wins, an equal one goes to the incoming change), and a
+    // change that replaces another gets a new cursor. pullChanges answers those after `since`,
+    // oldest first, at most `limit`.
+    virtual void pushChanges(std::int64_t account, const std::vector<Change>& changes) = 0;
+    virtual ChangePage pullChanges(std::int64_t account, std::int64_t since, int limit) = 0;
+};
+
+} // namespace kelvora::server

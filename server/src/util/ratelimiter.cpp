@@ -1,0 +1,69 @@
+#include "util/ratelimiter.h"
+
+#include <algorithm>
+
+namespace kelvora::server {
+
+void RateLimiter::prune(std::deque<Entry>& entries, std::int64_t now) const {
+    while (!entries.empty() && entries.front().at + m_windowMs <= now)
+        entries.pop_front();
+}
+
+// Drops keys with nothing left in the window, so memory follows recent traffic only.
+void RateLimiter::sweep(std::int64_t now) {
+    for (auto it = m_keys.begin(); it != m_keys.end();) {
+        prune(it->second, now);
+        it = it->second.empty() ? m_keys.erase(it) : std::next(it);
+    }
+}
+
+RateLimiter::Attempt RateLimiter::attempt(const std::vector<Rule>& rules) {
+    const std::int64_t now = m_clock.nowMs();
+    std::lock_guard lock(m_mutex);
+    if (++m_sinceSweep >= 4096) {
+        m_sinceSweep = 0;
+        sweep(now);
+    }
+    Attempt result;
+    std::int64_t waitMs = 0;
+    for (const Rule& rule : rules) {
+        auto found = m_keys.find(rule.key);
+        if (found == m_keys.end())
+            continue;
+        prune(found->second, now);
+        const auto count = static_cast<std::int64_t>(found->second.size());
+        if (count >= rule.limit) {
+            // Room comes back when the attempt that would bring the count below the limit ages out.
+            const Entry& freeing = found->second[static_cast<std::size_t>(count - rule.limit)];
+            waitMs = std::max(waitMs, freeing.at + m_windowMs - now);
+        }
+    }
+    if (waitMs > 0) {
+        result.retryMinutes = static_cast<int>(std::max<std::int64_t>(1, (waitMs + 59999) / 60000));
+        return result;
+    }
+    result.allowed = true;
+    result.id = m_nextId++;
+    for (const Rule& rule : rules) {
+        m_keys[rule.key].push_back({now, result.id});
+        result.keys.push_back(rule.key);
+    }
+    return result;
+}
+
+void RateLimiter::forgive(const Attempt& attempt) {
+    if (!attempt.allowed)
+        return;
+    std::lock_guard lock(m_mutex);
+    for (const std::string& key : attempt.keys) {
+        auto found = m_keys.find(key);
+        if (found == m_keys.end())
+            continue;
+        auto& entries = found->second;
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                     [&](const Entry& e) { return e.id == attempt.id; }),
+                      entries.end());
+    }
+}
+
+} // namespace kelvora::server

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "util/clock.h"
+
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace kelvora::server {
+
+// Counts sign-in, code and PIN attempts per key ("login:{email}", "address:{ip}", ...) in a
+// sliding window. An attempt counts from the moment it is let through, so a burst cannot slip
+// past while its hashes are still running; a successful one is taken back, so that only failures
+// (and attempts not yet decided) use up the allowance.
+class RateLimiter {
+public:
+    struct Rule {
+        std::string key;
+        int limit;
+    };
+    struct Attempt {
+        bool allowed = false;
+        // When refused: whole minutes until the fullest key has room again (at least 1).
+        int retryMinutes = 0;
+        std::uint64_t id = 0;
+        std::vector<std::string> keys;
+    };
+
+    RateLimiter(const Clock& clock, std::int64_t windowMs) : m_clock(clock), m_windowMs(windowMs) {}
+
+    // Lets the attempt through and counts it under every key when each is below its limit;
+    // otherwise counts nothing.
+    Attempt attempt(const std::vector<Rule>& rules);
+    // Takes a successful attempt back.
+    void forgive(const Attempt& attempt);
+
+private:
+    struct Entry {
+        std::int64_t at;
+        std::uint64_t id;
+    };
+    void prune(std::deque<Entry>& entries, std::int64_t now) const;
+    void sweep(std::int64_t now);
+
+    const Clock& m_clock;
+    std::int64_t m_windowMs;
+    std::mutex m_mutex;
+    std::unordered_map<std::string, std::deque<Entry>> m_keys;
+    std::uint64_t m_nextId = 1;
+    std::uint64_t m_sinceSweep = 0;
+};
+
+} // namespace kelvora::server

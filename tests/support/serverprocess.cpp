@@ -1,0 +1,145 @@
+#include "support/serverprocess.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QTcpSocket>
+#include <QTimer>
+
+ServerProcess::ServerProcess(QStringList arguments) : m_arguments(std::move(arguments)) {
+    m_process.setProgram(KELVORA_SERVER);
+}
+
+ServerProcess::~ServerProcess() {
+    if (running())
+        stop();
+}
+
+void ServerProcess::useTls(const QString& certFile, const QString& keyFile) {
+    m_tls = true;
+    m_arguments << "--tls-cert" << certFile << "--tls-key" << keyFile;
+    m_trusted = QSslCertificate::fromPath(certFile);
+}
+
+bool ServerProcess::start() {
+    QStringList args{"--listen",     QString("127.0.0.1:%1").arg(m_port),
+                     "--data",       dataFolder(),
+                     "--clock-file", m_dir.path() + "/clock"};
+    m_process.setArguments(args + m_arguments);
+    const qsizetype logged = log().size(); // a restart looks only at what the new run writes
+    m_process.start();
+    if (!m_process.waitForStarted(10000))
+        return false;
+    static const QRegularExpression listening("listening on https?://127\\.0\\.0\\.1:(\\d+)");
+    QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired()) {
+        const auto found = listening.match(log(), logged);
+        if (found.hasMatch()) {
+            m_port = found.captured(1).toUShort();
+            return true;
+        }
+        if (m_process.state() != QProcess::Running)
+            return false;
+        m_process.waitForReadyRead(100);
+    }
+    return false;
+}
+
+int ServerProcess::stop() {
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(2000);
+        return -1;
+    }
+    log();
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+QString ServerProcess::log() {
+    if (m_process.isOpen())
+        m_log += QString::fromUtf8(m_process.readAllStandardError());
+    return m_log;
+}
+
+QString ServerProcess::baseUrl() const {
+    return QString("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(m_port);
+}
+
+void ServerProcess::setNow(qint64 ms) {
+    // Written whole, so the server never reads half a number.
+    QSaveFile file(m_dir.path() + "/clock");
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(QByteArray::number(ms));
+        file.commit();
+    }
+}
+
+void ServerProcess::useSystemTime() {
+    QFile::remove(m_dir.path() + "/clock");
+}
+
+ServerAnswer ServerProcess::post(const QString& path, const QJsonObject& body,
+                                 const QString& token) {
+    return send("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact), token);
+}
+
+ServerAnswer ServerProcess::get(const QString& path, const QString& token) {
+    return send("GET", path, {}, token);
+}
+
+ServerAnswer ServerProcess::send(const QByteArray& method, const QString& path,
+                                 const QByteArray& body, const QString& token) {
+    QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl(baseUrl() + path));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    if (m_tls) {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setCaCertificates(m_trusted);
+        request.setSslConfiguration(tls);
+    }
+    QNetworkReply* reply = manager.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ServerAnswer answer;
+    if (!reply->isFinished())
+        reply->abort();
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    answer.contentType = reply->rawHeader("Content-Type");
+    answer.json = QJsonDocument::fromJson(answer.body).object();
+    delete reply;
+    return answer;
+}
+
+QJsonObject ServerProcess::newOwner(const QString& email, const QString& password,
+                                    const QString& name) {
+    return post("/auth/register", {{"name", name}, {"email", email}, {"password", password}}).json;
+}
+
+QByteArray ServerProcess::raw(const QByteArray& bytes, int waitMs) {
+    QTcpSocket socket;
+    socket.connectToHost("127.0.0.1", m_port);
+    if (!socket.waitForConnected(5000))
+        return {};
+    socket.write(bytes);
+    socket.waitForBytesWritten(5000);
+    QByteArray got;
+    QDeadlineTimer deadline(waitMs);
+    while (!deadline.hasExpired() && socket.state() == QAbstractSocket::ConnectedState) {
+        if (socket.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime()))))
+            got += socket.readAll();
+    }
+    got += socket.readAll();
+    return got;
+}
