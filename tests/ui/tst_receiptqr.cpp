@@ -1,8 +1,6 @@
 #include "printing/fixtures.h"
 #include "printing/slips.h"
-#include "support/quickdriver.h"
-#include "support/teststore.h"
-#include "ui/common/appstatesingleton.h"
+#include "support/appwindow.h"
 #include "ui/components/qrcode.h"
 #include "ui/order/receiptcontroller.h"
 
@@ -10,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
-#include <QQmlComponent>
 #include <qrencode.h>
 #include <QStandardPaths>
 #include <QtQml/qqmlextensionplugin.h>
@@ -75,14 +72,17 @@ QImage painted(QrCodeItem& item, qreal ratio) {
 }
 
 // A counter whose business has a UPI id, with one saved bill.
+// Stores a bill of 210 paid so at table 4 and answers its id.
+qint64 savedBill(Db& db, const QString& mode) {
+    db.saveBill({}, {{"Veg Burger", 2, 100, 5}}, mode, "", "Anil", 0, 4,
+                Totals{200, 10, 0, 0, 0, 210, 2});
+    return db.rows("SELECT MAX(id) AS id FROM bills")[0]["id"].toLongLong();
+}
+
 struct Counter {
     Counter() { state.load(); }
     // The stored bill's id.
-    qint64 saved(const QString& mode) {
-        store.db->saveBill({}, {{"Veg Burger", 2, 100, 5}}, mode, "", "Anil", 0, 4,
-                           Totals{200, 10, 0, 0, 0, 210, 2});
-        return store.db->rows("SELECT MAX(id) AS id FROM bills")[0]["id"].toLongLong();
-    }
+    qint64 saved(const QString& mode) { return savedBill(*store.db, mode); }
     TestStore store;
     AppState state{*store.db, store.clock};
 };
@@ -255,40 +255,27 @@ private slots:
     // The receipt sheet on screen shows the code in place of the placeholder, and a phone
     // camera could read it from the window.
     void sheetShowsTheCode() {
-        Counter c;
-        c.state.setSetting("biz_name", "Kelvora Cafe");
-        c.state.setSetting("biz_upi", "kelvora@okaxis");
-        const qint64 upi = c.saved("UPI");
-        const qint64 cash = c.saved("Cash");
-        AppStateSingleton::instance = &c.state;
-        QQmlEngine engine;
-        QuickDriver w;
-        w.watch(engine);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\n"
-                          "import Kelvora\n"
-                          "Window {\n"
-                          "    width: 720; height: 1400; visible: true\n"
-                          "    property alias sheet: sheet\n"
-                          "    ReceiptSheet { id: sheet }\n"
-                          "}\n",
-                          QUrl("qrc:/qt/qml/Kelvora/ReceiptHarness.qml"));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        w.window = window.get();
-        QObject* sheet = qvariant_cast<QObject*>(window->property("sheet"));
-        auto* receipt = qvariant_cast<ReceiptController*>(sheet->property("receipt"));
-        QVERIFY(receipt->showStoredBill(upi));
-        QMetaObject::invokeMethod(sheet, "open");
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        AppWindow w([](AppState& s) {
+            s.addStaff("Anil", Role::Admin, "1111");
+            s.login("1111");
+            s.setSetting("biz_name", "Kelvora Cafe");
+            s.setSetting("biz_upi", "kelvora@okaxis");
+        });
+        QVERIFY(w.ready());
+        w.resize(720, 1400);
+        const qint64 upi = savedBill(*w.store.db, "UPI");
+        const qint64 cash = savedBill(*w.store.db, "Cash");
+        QVERIFY(w.call("showStoredReceipt", upi).toBool());
         QTest::qWait(400); // the sheet rises
+        auto* receipt = qvariant_cast<ReceiptController*>(w.evalWindow("receipt.item.receipt"));
+        QVERIFY(receipt);
         const QString link = "upi://pay?pa=kelvora@okaxis&pn=Kelvora%20Cafe&am=210&cu=INR";
         QQuickItem* code = w.find("upiQr");
         QVERIFY(code);
         QCOMPARE(code->property("text").toString(), link);
         QCOMPARE(code->width(), code->implicitWidth());
         w.shot("receipt-upi");
-        const QImage shot = window->grabWindow();
+        const QImage shot = w.window->grabWindow();
         const QRectF area = code->mapRectToScene(QRectF(0, 0, code->width(), code->height()));
         QCOMPARE(decoded(shot.copy(area.toAlignedRect())), link);
 
