@@ -282,6 +282,19 @@ private slots:
         QCOMPARE(server.get("/healthz").status, 200);
     }
 
+    // A refused request without a body leaves nothing unread: its connection serves the next.
+    void keepsTheConnectionAfterRefusingABodilessRequest() {
+        QTcpSocket socket;
+        socket.connectToHost("127.0.0.1", server.port());
+        QVERIFY(socket.waitForConnected(5000));
+        socket.write("GET /sync/pull HTTP/1.1\r\nHost: x\r\n\r\n");
+        QVERIFY(ServerProcess::readAnswer(socket).startsWith("HTTP/1.1 401 "));
+        socket.write("GET /nothing/here HTTP/1.1\r\nHost: x\r\n\r\n");
+        QVERIFY(ServerProcess::readAnswer(socket).startsWith("HTTP/1.1 404 "));
+        socket.write("GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n");
+        QVERIFY(ServerProcess::readAnswer(socket).startsWith("HTTP/1.1 200 "));
+    }
+
     void capsConnectionsInTotalAndPerAddress() {
         ServerProcess capped({"--max-connections", "6", "--max-connections-per-address", "3"});
         QVERIFY(capped.start());

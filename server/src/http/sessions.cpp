@@ -149,8 +149,9 @@ private:
         m_raw.peer = m_peer;
         m_version = req.version();
         auto admitted = m_router.admit(m_raw);
+        // A request without a body leaves nothing unread: its connection may go on.
         if (Reply* refusal = std::get_if<Reply>(&admitted))
-            return refuse(std::move(*refusal), m_version);
+            return refuse(std::move(*refusal), m_version, m_parser->is_done() && req.keep_alive());
         m_admission = std::get<Router::Admission>(admitted);
         const boost::optional<std::uint64_t> length = m_parser->content_length();
         if (length && *length > m_admission.maxBody)
@@ -203,11 +204,12 @@ private:
         });
     }
 
-    // An answer without reading the request's body, if any: the connection closes after it.
-    void refuse(Reply reply, unsigned version = 11) {
+    // An answer without reading the request's body, if any: the connection closes after it,
+    // unless `keepAlive` says nothing of it is left unread.
+    void refuse(Reply reply, unsigned version = 11, bool keepAlive = false) {
         m_started = std::chrono::steady_clock::now();
         m_version = version;
-        m_keepAlive = false;
+        m_keepAlive = keepAlive;
         m_busy = true;
         writeReply(std::move(reply));
     }
