@@ -137,6 +137,12 @@ QJsonObject ServerProcess::newOwner(const QString& email, const QString& passwor
     return post("/auth/register", {{"name", name}, {"email", email}, {"password", password}}).json;
 }
 
+QByteArray ServerProcess::postBytes(const QByteArray& path, const QByteArray& body,
+                                    const QByteArray& headers) {
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" + headers +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
 QByteArray ServerProcess::raw(const QByteArray& bytes, int waitMs) {
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", m_port);

@@ -61,6 +61,9 @@ public:
     QJsonObject newOwner(const QString& email, const QString& password = "secret-pass-1",
                          const QString& name = "Spice Hut");
 
+    // The bytes of a POST with a JSON body, and `headers` (each ending in CRLF) when given.
+    static QByteArray postBytes(const QByteArray& path, const QByteArray& body,
+                                const QByteArray& headers = {});
     // Writes the bytes on a new connection and answers what comes back until the server closes
     // it or `waitMs` pass.
     QByteArray raw(const QByteArray& bytes, int waitMs = 5000);
