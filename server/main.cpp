@@ -45,6 +45,9 @@ struct Settings {
     std::string tlsKey;
     std::string trustProxy;
     std::size_t maxBodyMb = 0;
+    std::size_t maxConnections = 0;
+    std::size_t maxPerAddress = 0;
+    unsigned idleSeconds = 0;
     std::string smsUrl;
     bool devOtp = false;
     AppRelease release;
@@ -77,8 +80,16 @@ po::options_description optionsOf(Settings& s) {
         "behind a TLS proxy at this address: rate limits count the client address it puts last "
         "in X-Forwarded-For");
     add("max-body-mb", po::value(&s.maxBodyMb)->default_value(16)->value_name("N"),
-        "largest request body in MiB; larger ones get 413 (a push of 200 menu items with photos "
-        "is about 8.4 MB)");
+        "largest sync push in MiB; larger ones get 413 (a push of 200 menu items with photos "
+        "is about 8.4 MB); every other request takes at most 64 KiB");
+    add("max-connections", po::value(&s.maxConnections)->default_value(1000)->value_name("N"),
+        "open connections in all; more are closed at once");
+    add("max-connections-per-address",
+        po::value(&s.maxPerAddress)->default_value(100)->value_name("N"),
+        "open connections from one client address (not counting --trust-proxy's)");
+    add("idle-timeout", po::value(&s.idleSeconds)->default_value(30)->value_name("SECONDS"),
+        "a connection that sends or takes nothing for this long is closed; a request's headers "
+        "must arrive within it");
     add("sms-url", po::value(&s.smsUrl)->value_name("URL"),
         "SMS gateway: sign-in codes are POSTed there as JSON {\"to\", \"text\"} (http:// or "
         "https://)");
@@ -119,6 +130,21 @@ asio::ip::tcp::endpoint endpointOf(asio::io_context& io, const std::string& list
     return found.begin()->endpoint();
 }
 
+// Runs the loop until it has no work left. A handler that throws is logged and the thread goes
+// on serving: one failed request must not take the server down.
+void serve(asio::io_context& io) {
+    for (;;) {
+        try {
+            io.run();
+            return;
+        } catch (const std::exception& e) {
+            logLine(std::string("error on a serving thread: ") + e.what());
+        } catch (...) {
+            logLine("error on a serving thread: unknown failure");
+        }
+    }
+}
+
 int run(const Settings& s) {
     if (!initSecrets()) {
         std::cerr << "kelvora-server: libsodium cannot start\n";
@@ -127,7 +153,8 @@ int run(const Settings& s) {
     if (s.tlsCert.empty() != s.tlsKey.empty())
         throw std::invalid_argument("--tls-cert and --tls-key go together");
     if (s.limits.perLogin < 1 || s.limits.perAddress < 1 || s.maxBodyMb < 1 || s.threads < 1 ||
-        s.hashThreads < 1 || s.hashQueue < 1)
+        s.hashThreads < 1 || s.hashQueue < 1 || s.maxConnections < 1 || s.maxPerAddress < 1 ||
+        s.idleSeconds < 1)
         throw std::invalid_argument("limits, thread counts and sizes must be at least 1");
     if (!s.release.file.empty())
         readRelease(s.release.file); // a mistake in the file shows at start
@@ -158,11 +185,15 @@ int run(const Settings& s) {
 
     SqliteStore store(s.data);
     WorkPool pool(s.hashThreads, s.hashQueue, true);
+    // Pushes and pulls wait here for the store, away from the threads serving connections. The
+    // store takes one writer at a time, so two threads suffice; the short queue bounds the
+    // pushes (up to --max-body-mb each) held in memory.
+    WorkPool storeWork(2, 16);
     RateLimiter limiter(*clock, 15 * 60 * 1000);
     Services services{store, *clock, limiter, s.limits, sms.get(), s.devOtp};
     decoyHash(); // made now, so the first unknown login is not slower than the others
 
-    Router router(store, pool);
+    Router router(store, pool, storeWork);
     if (!s.trustProxy.empty())
         router.trustProxy(s.trustProxy);
     addAccountRoutes(router, services);
@@ -170,11 +201,14 @@ int run(const Settings& s) {
     addDeviceRoutes(router, services);
     addStaffManageRoutes(router, services);
     addStaffSignInRoutes(router, services);
-    addSyncRoutes(router, services);
+    addSyncRoutes(router, services, s.maxBodyMb * 1024 * 1024);
     addAppRoutes(router, store, s.release);
 
     HttpLimits limits;
-    limits.maxBody = s.maxBodyMb * 1024 * 1024;
+    limits.ioTimeout = std::chrono::seconds(s.idleSeconds);
+    limits.maxConnections = s.maxConnections;
+    limits.maxPerAddress = s.maxPerAddress;
+    limits.trustedProxy = s.trustProxy;
     HttpServer server(io, at, router, limits, tls.get());
     server.start();
     running = &server;
@@ -191,10 +225,11 @@ int run(const Settings& s) {
 
     std::vector<std::thread> threads;
     for (unsigned i = 1; i < s.threads; ++i)
-        threads.emplace_back([&io] { io.run(); });
-    io.run();
+        threads.emplace_back([&io] { serve(io); });
+    serve(io);
     for (std::thread& t : threads)
         t.join();
+    storeWork.stop();
     pool.stop();
     logLine("kelvora-server stopped");
     return 0;

@@ -1,7 +1,8 @@
-// The HTTP side of the real server: refusals, limits, attempts, release info, stopping, TLS, and
+// The HTTP side of the real server: refusals, attempts, release info, stopping, TLS, and
 // sync staying fast while sign-ins flood the hashing pool.
 #include "support/serverprocess.h"
 
+#include <algorithm>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -13,10 +14,13 @@ namespace {
 const qint64 minute = 60 * 1000;
 
 QByteArray loginRequest(const QByteArray& email, const QByteArray& password) {
-    const QByteArray body = "{\"email\":\"" + email + "\",\"password\":\"" + password + "\"}";
-    return "POST /auth/login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-           "Content-Length: " +
-           QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    return ServerProcess::postBytes("/auth/login", "{\"email\":\"" + email + "\",\"password\":\"" +
+                                                       password + "\"}");
+}
+
+qint64 percentile95(QList<qint64> ms) {
+    std::sort(ms.begin(), ms.end());
+    return ms.at((ms.size() * 95 + 99) / 100 - 1);
 }
 
 // Many connections at once, each sending one request; counts the answers as they come.
@@ -104,8 +108,9 @@ private slots:
             << QByteArray("{\"email\":\"\xff\xfe\"}") << "The request is not valid JSON.";
         QTest::newRow("list") << QByteArray("[1, 2]") << "The request must be a JSON object.";
         QTest::newRow("text") << QByteArray("\"hello\"") << "The request must be a JSON object.";
-        // Nesting deep enough to exhaust a recursive walk of the data.
-        const int depth = 1000000;
+        // Nesting deep enough to exhaust a recursive walk of the data, within the 64 KiB an open
+        // route takes.
+        const int depth = 30000;
         QTest::newRow("deep list") << QByteArray(depth, '[') + QByteArray(depth, ']')
                                    << "The request is nested too deeply.";
     }
@@ -174,8 +179,10 @@ private slots:
         QCOMPARE(tooLarge.status, 413);
         QCOMPARE(tooLarge.error(), QString("The request is too large."));
         // Refused from its headers alone, before a byte of the body.
-        const QByteArray announced = server.raw(
-            "POST /sync/push HTTP/1.1\r\nHost: x\r\nContent-Length: 99999999\r\n\r\n", 3000);
+        const QByteArray announced =
+            server.raw("POST /sync/push HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+                           token.toUtf8() + "\r\nContent-Length: 99999999\r\n\r\n",
+                       3000);
         QVERIFY2(announced.startsWith("HTTP/1.1 413 "), announced.constData());
         QCOMPARE(server.get("/healthz").status, 200);
     }
@@ -193,6 +200,7 @@ private slots:
         QTest::newRow("huge header")
             << "GET /healthz HTTP/1.1\r\nX-Pad: " + QByteArray(20000, 'a') + "\r\n\r\n"
             << QByteArray("HTTP/1.1 431 ");
+        // The server waits for the rest of the body: no answer yet, and no harm.
         QTest::newRow("cut body")
             << QByteArray("POST /auth/login HTTP/1.1\r\nContent-Length: 100\r\n\r\n{\"em")
             << QByteArray();
@@ -202,7 +210,10 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, answer);
         const QByteArray got = server.raw(bytes, 1500);
-        QVERIFY2(got.startsWith(answer), got.left(200).constData());
+        if (answer.isEmpty())
+            QVERIFY2(got.isEmpty(), got.left(200).constData());
+        else
+            QVERIFY2(got.startsWith(answer), got.left(200).constData());
         QVERIFY(server.running());
         QCOMPARE(server.get("/healthz").status, 200);
     }
@@ -378,20 +389,37 @@ private slots:
                                        {"data", QJsonObject{{"total", i}}}});
         QCOMPARE(busy.post("/sync/push", {{"changes", changes}}, token).status, 200);
 
+        const auto timedPull = [&](QList<qint64>& times) {
+            QElapsedTimer timer;
+            timer.start();
+            const ServerAnswer pulled = busy.get("/sync/pull?since=0&limit=200", token);
+            times << timer.elapsed();
+            return pulled.status == 200 && pulled.json.value("changes").toArray().size() == 200;
+        };
+        // The pulls' own time on this machine, before the flood (after one to warm up).
+        QList<qint64> alone;
+        QVERIFY(timedPull(alone));
+        alone.clear();
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(timedPull(alone));
+
         Crowd flood(busy.port(), loginRequest("flood@spicehut.in", "wrong-password"), 60);
         QTRY_VERIFY_WITH_TIMEOUT(flood.withStatus("503") > 0, 10000);
         // The hashing queue is full: further sign-ins are turned away at once ("busy"), and
-        // sync pulls are answered while the queued hashes still run.
-        int pulls = 0;
-        while (pulls < 10 && flood.answered() < 60) {
-            QCOMPARE(busy.get("/sync/pull?since=0&limit=200", token)
-                         .json.value("changes")
-                         .toArray()
-                         .size(),
-                     200);
-            ++pulls;
-        }
-        QCOMPARE(pulls, 10);
+        // sync pulls are answered while the queued hashes still run, about as fast as alone.
+        QList<qint64> flooded;
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(timedPull(flooded));
+        QVERIFY2(flood.answered() < 60, "the sign-ins were all answered before the pulls");
+        const QString times = QString("p95 alone %1 ms, during the flood %2 ms (%3 of 60 sign-ins "
+                                      "answered by then)")
+                                  .arg(percentile95(alone))
+                                  .arg(percentile95(flooded))
+                                  .arg(flood.answered());
+        qInfo("%s", qPrintable(times));
+        // Generous: a loaded machine slows single pulls down; waiting for hashes would take
+        // seconds.
+        QVERIFY2(percentile95(flooded) <= 5 * percentile95(alone) + 100, qPrintable(times));
         QTRY_COMPARE_WITH_TIMEOUT(flood.answered(), 60, 60000);
         QCOMPARE(flood.withStatus("401") + flood.withStatus("503"), 60);
         QVERIFY(flood.withStatus("401") >= 16);

@@ -113,6 +113,52 @@ private slots:
         QCOMPARE(password.status, 403);
     }
 
+    // A main token runs the restaurant from a staff phone; it cannot hand out a role above its
+    // holder's own, nor admin, to anyone, itself included.
+    void aMainTokenGivesNoRoleAboveItsOwn_data() {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("error");
+        const QString above = "A staff sign-in cannot give a role above its own.";
+        const QString admin = "Only the owner's sign-in can give the admin role.";
+        QTest::newRow("cashier gives waiter") << "cashier"
+                                              << "waiter" << QString();
+        QTest::newRow("cashier gives cashier") << "cashier"
+                                               << "cashier" << QString();
+        QTest::newRow("cashier gives manager") << "cashier"
+                                               << "manager" << above;
+        QTest::newRow("cashier gives admin") << "cashier"
+                                             << "admin" << admin;
+        QTest::newRow("manager gives manager") << "manager"
+                                               << "manager" << QString();
+        QTest::newRow("manager gives admin") << "manager"
+                                             << "admin" << admin;
+        QTest::newRow("admin gives manager") << "admin"
+                                             << "manager" << QString();
+        QTest::newRow("admin gives admin") << "admin"
+                                           << "admin" << admin;
+    }
+    void aMainTokenGivesNoRoleAboveItsOwn() {
+        QFETCH(QString, holder);
+        QFETCH(QString, given);
+        QFETCH(QString, error);
+        const QString tag = QString(QTest::currentDataTag()).replace(' ', '-');
+        const QString login = tag + "@spicehut.in";
+        QCOMPARE(setLogin(login, "holder-" + tag, holder).status, 200);
+        const QString mainToken = signIn(login, "1234").json.value("mainToken").toString();
+        QVERIFY(!mainToken.isEmpty());
+
+        const ServerAnswer answer =
+            setLogin("given-" + login, "given-" + tag, given, "1234", mainToken);
+        QCOMPARE(answer.status, error.isEmpty() ? 200 : 403);
+        QCOMPARE(answer.error(), error);
+        QCOMPARE(statusOf(owner).contains("given-" + tag), error.isEmpty());
+        // Nor to itself.
+        const ServerAnswer raised = setLogin(login, "holder-" + tag, "admin", "1234", mainToken);
+        QCOMPARE(raised.status, 403);
+        QCOMPARE(statusOf(owner).value("holder-" + tag).value("role").toString(), holder);
+    }
+
     void aSecondSignInEndsTheFirst() {
         QCOMPARE(setLogin("9876500011", "twice", "manager").status, 200);
         const ServerAnswer first = signIn("9876500011", "1234", "Phone 1");

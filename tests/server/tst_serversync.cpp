@@ -1,8 +1,11 @@
 // Sync push and pull on the real server, and a restart that keeps everything.
 #include "support/serverprocess.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
+#include <SQLiteCpp/Database.h>
 
 namespace {
 QJsonObject change(const QString& collection, const QString& id, qint64 updatedAt,
@@ -96,6 +99,82 @@ private slots:
         QCOMPARE(seven.changes.size(), 7);
         QVERIFY(seven.more);
         QCOMPARE(server.get("/sync/pull?since=abc", token).status, 400);
+    }
+
+    // Twelve changes of about 1 MB (menu items with big photos): a page stops at about 4 MB,
+    // and paging still delivers every change once, in order.
+    void capsAPageAtAboutFourMegabytes() {
+        const QString token = owner("photos@spicehut.in");
+        const QString photo(1024 * 1024, 'Q');
+        QStringList pushed;
+        for (int batch = 0; batch < 3; ++batch) {
+            QJsonArray changes;
+            for (int i = 0; i < 4; ++i) {
+                pushed << QString("dish-%1").arg(batch * 4 + i, 2, 10, QChar('0'));
+                changes.append(change("menu_items", pushed.last(), 1000 + pushed.size(),
+                                      {{"name", pushed.last()}, {"image_b64", photo}}));
+            }
+            QCOMPARE(push(server, token, changes).status, 200);
+        }
+        QStringList pulled;
+        int pages = 0;
+        for (qint64 since = 0;;) {
+            const ServerAnswer a =
+                server.get(QString("/sync/pull?since=%1&limit=500").arg(since), token);
+            QCOMPARE(a.status, 200);
+            // About 4 MB: what reaches 4 MiB and no more than the change that reached it.
+            QVERIFY2(a.body.size() < 4 * 1024 * 1024 + photo.size() + 4096,
+                     qPrintable(QString::number(a.body.size())));
+            const QJsonArray changes = a.json.value("changes").toArray();
+            QVERIFY(!changes.isEmpty());
+            for (const QJsonValue& c : changes)
+                pulled << c.toObject().value("id").toString();
+            since = a.json.value("next").toVariant().toLongLong();
+            ++pages;
+            if (!a.json.value("more").toBool())
+                break;
+            QVERIFY(pages < 12);
+        }
+        QCOMPARE(pulled, pushed);
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        // Still at most the limit asked for.
+        const Page two = pull(server, token, "?since=0&limit=2");
+        QCOMPARE(two.changes.size(), 2);
+        QVERIFY(two.more);
+    }
+
+    // While a push waits for the data file (another writer holds it), a server with one serving
+    // thread still answers requests that do not need the store.
+    void aPushWaitingForTheDiskHoldsUpNoOtherRequest() {
+        ServerProcess own({"--threads", "1", "--limit-per-address", "1000"});
+        QVERIFY(own.start());
+        const QString token = own.newOwner("disk@spicehut.in").value("token").toString();
+        SQLite::Database other((own.dataFolder() + "/kelvora-server.db").toStdString(),
+                               SQLite::OPEN_READWRITE);
+        other.exec("BEGIN IMMEDIATE");
+        const QByteArray body =
+            QJsonDocument(
+                QJsonObject{{"changes", QJsonArray{change("bills", "b1", 1, {{"total", 100}})}}})
+                .toJson(QJsonDocument::Compact);
+        QTcpSocket pushing;
+        pushing.connectToHost("127.0.0.1", own.port());
+        QVERIFY(pushing.waitForConnected(5000));
+        pushing.write("POST /sync/push HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+                      token.toUtf8() + "\r\nContent-Length: " + QByteArray::number(body.size()) +
+                      "\r\n\r\n" + body);
+        QVERIFY(pushing.waitForBytesWritten(5000));
+        QTest::qWait(500); // the push reaches the store and waits there
+        QElapsedTimer took;
+        took.start();
+        const int status = own.get("/app/latest").status;
+        const qint64 ms = took.elapsed();
+        other.exec("ROLLBACK");
+        QCOMPARE(status, 200);
+        QVERIFY2(ms < 2000, qPrintable(QString("%1 ms").arg(ms)));
+        // The push goes on once the file is free.
+        const QByteArray pushed = ServerProcess::readAnswer(pushing);
+        QVERIFY2(pushed.startsWith("HTTP/1.1 200 "), pushed.left(300).constData());
+        QCOMPARE(pullAll(own, token).size(), 1);
     }
 
     void keepsEveryMemberOfTheData() {

@@ -68,6 +68,16 @@ QString ServerProcess::log() {
     return m_log;
 }
 
+qint64 ServerProcess::residentKb() const {
+    QFile status(QString("/proc/%1/status").arg(pid()));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
 QString ServerProcess::baseUrl() const {
     return QString("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(m_port);
 }
@@ -127,6 +137,12 @@ QJsonObject ServerProcess::newOwner(const QString& email, const QString& passwor
     return post("/auth/register", {{"name", name}, {"email", email}, {"password", password}}).json;
 }
 
+QByteArray ServerProcess::postBytes(const QByteArray& path, const QByteArray& body,
+                                    const QByteArray& headers) {
+    return "POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n" + headers +
+           "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+}
+
 QByteArray ServerProcess::raw(const QByteArray& bytes, int waitMs) {
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", m_port);
@@ -142,4 +158,29 @@ QByteArray ServerProcess::raw(const QByteArray& bytes, int waitMs) {
     }
     got += socket.readAll();
     return got;
+}
+
+qsizetype ServerProcess::answerLength(const QByteArray& got) {
+    static const QRegularExpression length("\r\ncontent-length: *(\\d+)\r\n",
+                                           QRegularExpression::CaseInsensitiveOption);
+    const qsizetype end = got.indexOf("\r\n\r\n");
+    if (end < 0)
+        return -1;
+    const auto found = length.match(QString::fromLatin1(got.left(end + 2)));
+    return end + 4 + (found.hasMatch() ? found.captured(1).toLongLong() : 0);
+}
+
+QByteArray ServerProcess::readAnswer(QTcpSocket& socket, int waitMs) {
+    QByteArray got;
+    QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        got += socket.readAll();
+        const qsizetype length = answerLength(got);
+        if (length >= 0 && got.size() >= length)
+            return got;
+        if (deadline.hasExpired() || socket.state() != QAbstractSocket::ConnectedState)
+            return got + socket.readAll();
+        socket.waitForReadyRead(
+            static_cast<int>(qBound<qint64>(1, deadline.remainingTime(), qint64(100))));
+    }
 }

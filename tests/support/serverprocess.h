@@ -7,6 +7,7 @@
 #include <QSslCertificate>
 #include <QString>
 #include <QStringList>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 // One answer of the server.
@@ -39,6 +40,9 @@ public:
 
     QString baseUrl() const;
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
+    // The server's resident memory in KiB (VmRSS), or -1 when it cannot be read.
+    qint64 residentKb() const;
     QString dataFolder() const { return m_dir.path() + "/data"; }
     // Everything the server wrote to standard error so far.
     QString log();
@@ -57,9 +61,18 @@ public:
     QJsonObject newOwner(const QString& email, const QString& password = "secret-pass-1",
                          const QString& name = "Spice Hut");
 
+    // The bytes of a POST with a JSON body, and `headers` (each ending in CRLF) when given.
+    static QByteArray postBytes(const QByteArray& path, const QByteArray& body,
+                                const QByteArray& headers = {});
     // Writes the bytes on a new connection and answers what comes back until the server closes
     // it or `waitMs` pass.
     QByteArray raw(const QByteArray& bytes, int waitMs = 5000);
+    // Reads one whole answer (head and body) on a connection the test drives itself; what came
+    // when the connection closed or `waitMs` passed.
+    static QByteArray readAnswer(QTcpSocket& socket, int waitMs = 10000);
+    // The length of the whole answer at the start of `got` (head and body), or -1 while its head
+    // is not complete.
+    static qsizetype answerLength(const QByteArray& got);
 
 private:
     QTemporaryDir m_dir;

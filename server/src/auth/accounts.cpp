@@ -85,6 +85,9 @@ Outcome registerByPhone(Services& s, const Request& req, const std::string& name
 }
 
 Outcome loginByEmail(Services& s, const Request& req, const std::string& email) {
+    // Checked before the attempt is counted, so that no text of any length becomes a key.
+    if (!isEmail(email))
+        return Reply::error(400, "Enter a valid email address.");
     const std::string password = req.text("password");
     if (password.empty() || password.size() > maxPassword)
         return Reply::error(401, "Wrong email or password.");

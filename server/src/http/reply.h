@@ -47,9 +47,15 @@ struct Request {
 
 // Work a handler leaves for the hashing pool: it runs there and its reply is sent.
 using Later = std::function<Reply()>;
-// Work a handler starts itself (outgoing network calls): it calls the function exactly once.
+// Store work that may take long (a push's synced commit, a pull's page): it runs on the store's
+// own small pool, so that the threads serving connections never wait for it.
+struct StoreWork {
+    std::function<Reply()> work;
+};
+// Work a handler starts itself (outgoing network calls): it calls the function exactly once, or
+// throws without calling it.
 using Async = std::function<void(std::function<void(Reply)> done)>;
-using Outcome = std::variant<Reply, Later, Async>;
+using Outcome = std::variant<Reply, Later, StoreWork, Async>;
 using Handler = std::function<Outcome(const Request&)>;
 
 } // namespace kelvora::server

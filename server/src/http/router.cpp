@@ -104,10 +104,29 @@ Reply failed(const char* where, const std::exception* e) {
     logLine(std::string("error in ") + where + ": " + (e ? e->what() : "unknown failure"));
     return Reply::error(500, failedText);
 }
+
+// Runs the work on the pool and answers its reply; "busy" at once when the pool's queue is full.
+void submit(WorkPool& pool, const char* where, std::function<Reply()> work,
+            std::function<void(Reply)> done) {
+    auto job = [where, work = std::move(work), done]() {
+        Reply reply;
+        try {
+            reply = work();
+        } catch (const std::exception& e) {
+            reply = failed(where, &e);
+        } catch (...) {
+            reply = failed(where, nullptr);
+        }
+        done(std::move(reply));
+    };
+    if (!pool.trySubmit(std::move(job)))
+        done(Reply::error(503, "The server is busy. Try again in a moment."));
+}
 } // namespace
 
-void Router::add(std::string method, std::string path, Access access, Handler handler) {
-    m_routes[std::move(path)].push_back({std::move(method), access, std::move(handler)});
+void Router::add(std::string method, std::string path, Access access, Handler handler,
+                 std::size_t maxBody) {
+    m_routes[std::move(path)].push_back({std::move(method), access, std::move(handler), maxBody});
 }
 
 std::string Router::pathOf(std::string_view target) {
@@ -143,28 +162,43 @@ std::optional<Reply> Router::authorize(const RawRequest& raw, Access access, Cal
     return std::nullopt;
 }
 
-void Router::handle(RawRequest raw, std::function<void(Reply)> done) const {
-    Outcome outcome;
+std::variant<Router::Admission, Reply> Router::admit(const RawRequest& head) const {
     try {
-        auto found = m_routes.find(std::string(raw.target.substr(0, raw.target.find('?'))));
+        auto found = m_routes.find(std::string(head.target.substr(0, head.target.find('?'))));
         if (found == m_routes.end())
-            return done(Reply::error(404, "There is nothing at this address."));
+            return Reply::error(404, "There is nothing at this address.");
         const Route* route = nullptr;
         std::string allow;
         for (const Route& r : found->second) {
-            if (r.method == raw.method)
+            if (r.method == head.method)
                 route = &r;
             allow += (allow.empty() ? "" : ", ") + r.method;
         }
         if (!route) {
-            Reply r = Reply::error(405, "This address does not take " + Router::pathOf(raw.method) +
-                                            " requests.");
+            Reply r = Reply::error(405, "This address does not take " +
+                                            Router::pathOf(head.method) + " requests.");
             r.allow = allow;
-            return done(std::move(r));
+            return r;
         }
+        Admission admission;
+        if (auto refusal = authorize(head, route->access, admission.caller))
+            return std::move(*refusal);
+        admission.route = route;
+        admission.maxBody = route->maxBody;
+        return admission;
+    } catch (const std::exception& e) {
+        return failed("request", &e);
+    } catch (...) {
+        return failed("request", nullptr);
+    }
+}
+
+void Router::handle(const Admission& admission, RawRequest raw,
+                    std::function<void(Reply)> done) const {
+    Outcome outcome;
+    try {
         Request request;
-        if (auto refusal = authorize(raw, route->access, request.caller))
-            return done(std::move(*refusal));
+        request.caller = admission.caller;
         request.query = queryOf(raw.target);
         request.client = clientOf(raw, m_trustedProxy);
         if (raw.method == "POST") {
@@ -178,38 +212,30 @@ void Router::handle(RawRequest raw, std::function<void(Reply)> done) const {
         } else {
             request.body = nlohmann::json::object();
         }
-        outcome = route->handler(request);
+        outcome = admission.route->handler(request);
     } catch (const std::exception& e) {
         return done(failed("request", &e));
     } catch (...) {
         return done(failed("request", nullptr));
     }
-    run(outcome, std::move(done));
+    run(std::move(outcome), std::move(done));
 }
 
-void Router::run(const Outcome& outcome, std::function<void(Reply)> done) const {
-    if (const Reply* reply = std::get_if<Reply>(&outcome))
-        return done(*reply);
-    if (const Later* later = std::get_if<Later>(&outcome)) {
-        auto job = [later = *later, done]() {
-            Reply reply;
-            try {
-                reply = later();
-            } catch (const std::exception& e) {
-                reply = failed("hashing pool", &e);
-            } catch (...) {
-                reply = failed("hashing pool", nullptr);
-            }
-            done(std::move(reply));
-        };
-        if (!m_pool.trySubmit(std::move(job)))
-            done(Reply::error(503, "The server is busy. Try again in a moment."));
-        return;
-    }
+void Router::run(Outcome outcome, std::function<void(Reply)> done) const {
+    if (Reply* reply = std::get_if<Reply>(&outcome))
+        return done(std::move(*reply));
+    if (Later* later = std::get_if<Later>(&outcome))
+        return submit(m_hashing, "hashing pool", std::move(*later), std::move(done));
+    if (StoreWork* store = std::get_if<StoreWork>(&outcome))
+        return submit(m_storeWork, "store pool", std::move(store->work), std::move(done));
+    // Kept for the answer when the work cannot even start: the client still gets one.
+    const std::function<void(Reply)> answer = done;
     try {
         std::get<Async>(outcome)(std::move(done));
     } catch (const std::exception& e) {
-        logLine(std::string("error starting outgoing work: ") + e.what());
+        answer(failed("starting outgoing work", &e));
+    } catch (...) {
+        answer(failed("starting outgoing work", nullptr));
     }
 }
 

@@ -13,7 +13,9 @@ using tcp = asio::ip::tcp;
 HttpServer::HttpServer(asio::io_context& io, const tcp::endpoint& at, const Router& router,
                        HttpLimits limits, asio::ssl::context* tls)
     : m_io(io), m_router(router), m_limits(limits), m_tls(tls), m_acceptor(asio::make_strand(io)),
-      m_retry(m_acceptor.get_executor()) {
+      m_retry(m_acceptor.get_executor()),
+      m_connections(std::make_shared<Connections>(m_limits.maxConnections, m_limits.maxPerAddress,
+                                                  m_limits.trustedProxy)) {
     m_acceptor.open(at.protocol());
     m_acceptor.set_option(asio::socket_base::reuse_address(true));
     m_acceptor.bind(at);

@@ -33,7 +33,7 @@ private:
     boost::asio::ssl::context* m_tls;
     boost::asio::ip::tcp::acceptor m_acceptor;
     boost::asio::steady_timer m_retry;
-    std::shared_ptr<Connections> m_connections = std::make_shared<Connections>();
+    std::shared_ptr<Connections> m_connections;
 };
 
 } // namespace kelvora::server

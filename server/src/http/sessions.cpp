@@ -2,6 +2,7 @@
 
 #include "http/requestlog.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/execution.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/prefer.hpp>
@@ -18,39 +19,16 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
-void Connections::add(const std::shared_ptr<Connection>& c) {
-    bool stopNow = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_open[c.get()] = c;
-        stopNow = m_stopping;
-    }
-    if (stopNow)
-        c->stop();
-}
-
-void Connections::remove(const Connection* c) {
-    std::lock_guard lock(m_mutex);
-    m_open.erase(c);
-}
-
-void Connections::stopAll() {
-    std::vector<std::shared_ptr<Connection>> open;
-    {
-        std::lock_guard lock(m_mutex);
-        m_stopping = true;
-        for (auto& [key, weak] : m_open)
-            if (auto c = weak.lock())
-                open.push_back(std::move(c));
-    }
-    for (auto& c : open)
-        c->stop();
-}
-
 namespace {
 
 // The HTTP conversation, the same over a plain and a TLS stream (Derived gives stream() and
 // close()). Everything of one connection runs on its strand.
+//
+// The header is read first, under one deadline. The router then decides from it alone: a request
+// for no route, with the wrong method or token, or announcing a body larger than its route
+// takes, is answered before a byte of its body is read. The body and the answer then move piece
+// by piece, each piece with the whole timeout again: a slow transfer that keeps moving finishes,
+// one that stops is closed.
 template <class Derived> class HttpSession : public Connection {
 public:
     HttpSession(const Router& router, const HttpLimits& limits,
@@ -63,13 +41,14 @@ public:
         asio::post(self().stream().get_executor(), [me = ptr()] {
             me->m_stopping = true;
             if (!me->m_busy)
-                beast::get_lowest_layer(me->stream()).cancel();
+                me->lowest().cancel();
         });
     }
 
 protected:
     Derived& self() { return static_cast<Derived&>(*this); }
     auto& stream() { return self().stream(); }
+    auto& lowest() { return beast::get_lowest_layer(stream()); }
     std::shared_ptr<Derived> ptr() {
         return std::static_pointer_cast<Derived>(this->shared_from_this());
     }
@@ -78,9 +57,10 @@ protected:
         if (m_stopping)
             return self().close();
         m_parser.emplace();
-        m_parser->body_limit(m_limits.maxBody);
+        // No limit yet: the route sets it once the header names it, before any body is read.
+        m_parser->body_limit(boost::none);
         m_parser->header_limit(static_cast<std::uint32_t>(m_limits.maxHeader));
-        beast::get_lowest_layer(stream()).expires_after(m_limits.ioTimeout);
+        lowest().expires_after(m_limits.ioTimeout);
         http::async_read_header(stream(), m_buffer, *m_parser,
                                 beast::bind_front_handler(&HttpSession::onHeader, ptr()));
     }
@@ -90,32 +70,51 @@ protected:
 private:
     // Answers a read that failed; false when the read succeeded.
     bool failed(beast::error_code ec) {
+        if (!ec)
+            return false;
+        if (ec == http::error::body_limit) // a chunked body past its route's limit
+            refuse(Reply::error(413, tooLarge));
+        else if (ec == http::error::header_limit)
+            refuse(Reply::error(431, "The request headers are too large."));
+        else if (ec != http::error::end_of_stream && ec != http::error::partial_message &&
+                 ec.category() == http::make_error_code(http::error::bad_method).category())
+            refuse(Reply::error(400, "The request is not valid HTTP."));
+        else
+            self().close();
+        return true;
+    }
+
+    void onHeader(beast::error_code ec, std::size_t) {
         if (m_parser->is_header_done()) {
             m_method = Router::pathOf(m_parser->get().method_string());
             m_path = Router::pathOf(m_parser->get().target());
         } else {
             m_method = m_path = "-";
         }
-        m_started = std::chrono::steady_clock::now();
-        if (ec == http::error::body_limit)
-            refuse(413, "The request is too large.");
-        else if (ec == http::error::header_limit)
-            refuse(431, "The request headers are too large.");
-        else if (ec && ec != http::error::end_of_stream && ec != http::error::partial_message &&
-                 ec.category() == http::make_error_code(http::error::bad_method).category())
-            refuse(400, "The request is not valid HTTP.");
-        else if (ec)
-            self().close();
-        return bool(ec);
-    }
-
-    void onHeader(beast::error_code ec, std::size_t) {
         if (failed(ec))
             return;
+        http::request<http::string_body>& req = m_parser->get();
+        m_raw = RawRequest();
+        m_raw.method = std::string(req.method_string());
+        m_raw.target = std::string(req.target());
+        m_raw.authorization = std::string(req[http::field::authorization]);
+        m_raw.forwardedFor = std::string(req["X-Forwarded-For"]);
+        m_raw.peer = m_peer;
+        m_version = req.version();
+        auto admitted = m_router.admit(m_raw);
+        // A request without a body leaves nothing unread: its connection may go on.
+        if (Reply* refusal = std::get_if<Reply>(&admitted))
+            return refuse(std::move(*refusal), m_version, m_parser->is_done() && req.keep_alive());
+        m_admission = std::get<Router::Admission>(admitted);
+        const boost::optional<std::uint64_t> length = m_parser->content_length();
+        if (length && *length > m_admission.maxBody)
+            return refuse(Reply::error(413, tooLarge), m_version);
+        m_parser->body_limit(m_admission.maxBody);
         // A client that asks first (curl does for bodies over 1 KB) is told to go on at once
-        // rather than after its own wait; the size was already checked against the limit.
-        if (beast::iequals(m_parser->get()[http::field::expect], "100-continue")) {
-            m_continue.emplace(http::status::continue_, m_parser->get().version());
+        // rather than after its own wait, now that the route will read the body.
+        if (beast::iequals(req[http::field::expect], "100-continue")) {
+            m_continue.emplace(http::status::continue_, m_version);
+            lowest().expires_after(m_limits.ioTimeout);
             return http::async_write(stream(), *m_continue,
                                      beast::bind_front_handler(&HttpSession::onContinue, ptr()));
         }
@@ -129,41 +128,43 @@ private:
     }
 
     void readBody() {
-        http::async_read(stream(), m_buffer, *m_parser,
-                         beast::bind_front_handler(&HttpSession::onRead, ptr()));
+        if (m_parser->is_done())
+            return onRequest();
+        lowest().expires_after(m_limits.ioTimeout);
+        http::async_read_some(stream(), m_buffer, *m_parser,
+                              beast::bind_front_handler(&HttpSession::onBodyPart, ptr()));
     }
 
-    void onRead(beast::error_code ec, std::size_t) {
-        if (failed(ec))
-            return;
+    void onBodyPart(beast::error_code ec, std::size_t) {
+        if (!failed(ec))
+            readBody();
+    }
 
+    void onRequest() {
         http::request<http::string_body>& req = m_parser->get();
-        RawRequest raw;
-        raw.method = std::string(req.method_string());
-        raw.target = std::string(req.target());
-        raw.authorization = std::string(req[http::field::authorization]);
-        raw.forwardedFor = std::string(req["X-Forwarded-For"]);
-        raw.body = std::move(req.body());
-        raw.peer = m_peer;
-        m_version = req.version();
+        m_raw.body = std::move(req.body());
         m_keepAlive = req.keep_alive();
+        m_started = std::chrono::steady_clock::now();
         m_busy = true;
-        // The answer may come from the hashing pool: it is posted back to this connection's
-        // strand, and the tracked executor keeps the server running until it has been sent.
+        // The answer may come from another pool: it is posted back to this connection's strand,
+        // and the tracked executor keeps the server running until it has been sent.
         auto home =
             asio::prefer(stream().get_executor(), asio::execution::outstanding_work.tracked);
-        m_router.handle(std::move(raw), [me = ptr(), home](Reply reply) {
+        m_router.handle(m_admission, std::move(m_raw), [me = ptr(), home](Reply reply) {
             asio::post(home, [me, reply = std::move(reply)]() mutable {
                 me->writeReply(std::move(reply));
             });
         });
     }
 
-    void refuse(unsigned status, const char* text) {
-        m_version = 11;
-        m_keepAlive = false;
+    // An answer without reading the request's body, if any: the connection closes after it,
+    // unless `keepAlive` says nothing of it is left unread.
+    void refuse(Reply reply, unsigned version = 11, bool keepAlive = false) {
+        m_started = std::chrono::steady_clock::now();
+        m_version = version;
+        m_keepAlive = keepAlive;
         m_busy = true;
-        writeReply(Reply::error(status, text));
+        writeReply(std::move(reply));
     }
 
     void writeReply(Reply reply) {
@@ -179,22 +180,32 @@ private:
         m_response->body() = std::move(reply.body);
         m_response->prepare_payload();
         m_status = reply.status;
-        beast::get_lowest_layer(stream()).expires_after(m_limits.ioTimeout);
-        http::async_write(stream(), *m_response,
-                          beast::bind_front_handler(&HttpSession::onWrite, ptr()));
+        m_serializer.emplace(*m_response);
+        writeSome();
     }
 
-    void onWrite(beast::error_code ec, std::size_t) {
+    void writeSome() {
+        lowest().expires_after(m_limits.ioTimeout);
+        http::async_write_some(stream(), *m_serializer,
+                               beast::bind_front_handler(&HttpSession::onWritePart, ptr()));
+    }
+
+    void onWritePart(beast::error_code ec, std::size_t) {
+        if (!ec && !m_serializer->is_done())
+            return writeSome();
         m_busy = false;
         const auto elapsed = std::chrono::steady_clock::now() - m_started;
         logRequest(m_method, m_path, m_status,
                    std::chrono::duration<double, std::milli>(elapsed).count());
         const bool again = !ec && m_response->keep_alive();
+        m_serializer.reset();
         m_response.reset();
         if (!again)
             return self().close();
         readRequest();
     }
+
+    static constexpr const char* tooLarge = "The request is too large.";
 
     const Router& m_router;
     const HttpLimits& m_limits;
@@ -202,7 +213,10 @@ private:
     std::string m_peer;
     beast::flat_buffer m_buffer;
     std::optional<http::request_parser<http::string_body>> m_parser;
+    RawRequest m_raw;
+    Router::Admission m_admission;
     std::optional<http::response<http::string_body>> m_response;
+    std::optional<http::response_serializer<http::string_body>> m_serializer;
     std::optional<http::response<http::empty_body>> m_continue;
     std::string m_method;
     std::string m_path;
@@ -288,16 +302,18 @@ void startSession(tcp::socket socket, asio::ssl::context* tls, const Router& rou
     if (ec)
         return;
     std::string peer = remote.address().to_string();
+    // Over the limits the session is dropped at once, which closes the connection. Otherwise it
+    // begins on its own strand, not on the one that accepted it.
     if (tls) {
         auto session = std::make_shared<TlsSession>(std::move(socket), *tls, router, limits,
-                                                    connections, std::move(peer));
-        connections->add(session);
-        session->begin();
+                                                    connections, peer);
+        if (connections->add(session, peer))
+            asio::dispatch(session->stream().get_executor(), [session] { session->begin(); });
     } else {
-        auto session = std::make_shared<PlainSession>(std::move(socket), router, limits,
-                                                      connections, std::move(peer));
-        connections->add(session);
-        session->begin();
+        auto session =
+            std::make_shared<PlainSession>(std::move(socket), router, limits, connections, peer);
+        if (connections->add(session, peer))
+            asio::dispatch(session->stream().get_executor(), [session] { session->begin(); });
     }
 }
 

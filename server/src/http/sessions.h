@@ -8,16 +8,20 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
 
 namespace kelvora::server {
 
 struct HttpLimits {
-    // The largest request body. A push of 200 menu items, each with its photo (a JPEG of at most
-    // 30 KB, 41 KB as Base64) is about 8.4 MB; the limit leaves twice that.
-    std::size_t maxBody = 16u * 1024u * 1024u;
     std::size_t maxHeader = 16u * 1024u;
-    // A request must arrive completely within this time; so must an answer be taken.
+    // A request's header must arrive within this time, and a connection that sends or takes
+    // nothing for this long (between requests, or within a body or an answer) is closed.
     std::chrono::seconds ioTimeout{30};
+    // Open connections in all and from one client address; more are closed at once. The
+    // trusted proxy's connections count only towards the total.
+    std::size_t maxConnections = 1000;
+    std::size_t maxPerAddress = 100;
+    std::string trustedProxy;
 };
 
 // Serves HTTP/1.1 on an accepted connection until the client closes it, it times out or the

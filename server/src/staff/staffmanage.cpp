@@ -23,6 +23,18 @@ Outcome setLogin(Services& s, const Request& req) {
     if (!isRole(role))
         return Reply::error(400,
                             "Choose one of the roles admin, manager, cashier, waiter or kitchen.");
+    // A main token runs the restaurant from a staff phone; it must not make anyone, its holder
+    // included, more than its holder is.
+    if (req.caller.kind == TokenKind::Main) {
+        if (role == "admin")
+            return Reply::error(403, "Only the owner's sign-in can give the admin role.");
+        const std::optional<StaffLogin> holder =
+            s.store.staffLoginById(req.caller.account, req.caller.staffLogin);
+        if (!holder)
+            return Reply::error(401, "Your sign-in has ended. Sign in again.");
+        if (roleRank(role) > roleRank(holder->role))
+            return Reply::error(403, "A staff sign-in cannot give a role above its own.");
+    }
     const std::string startPin = req.text("startPin");
     if (!isPin(startPin))
         return Reply::error(400, "Starting PIN must be 4 to 6 digits.");

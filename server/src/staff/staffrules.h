@@ -14,6 +14,19 @@ inline bool isRole(std::string_view role) {
            role == "kitchen";
 }
 
+// Higher for a role that may do more: kitchen 1 to admin 5; 0 for no role.
+inline int roleRank(std::string_view role) {
+    if (role == "admin")
+        return 5;
+    if (role == "manager")
+        return 4;
+    if (role == "cashier")
+        return 3;
+    if (role == "waiter")
+        return 2;
+    return role == "kitchen" ? 1 : 0;
+}
+
 // The roles that may run the main device, and so receive a main token at sign-in.
 inline bool mayRunMain(std::string_view role) {
     return role == "admin" || role == "manager" || role == "cashier";

@@ -7,7 +7,9 @@ namespace kelvora::server {
 
 void SqliteStore::pushChanges(std::int64_t account, const std::vector<Change>& changes) {
     std::lock_guard lock(m_mutex);
-    SQLite::Transaction tx(m_db);
+    // Immediate: it takes the write lock first, so it waits (up to the busy timeout) for another
+    // writer of the file; a transaction that reads before it writes would fail at once instead.
+    SQLite::Transaction tx(m_db, SQLite::TransactionBehavior::IMMEDIATE);
     std::int64_t seq = 0;
     {
         Query q = query("SELECT last_seq FROM accounts WHERE id = ?");
@@ -47,7 +49,8 @@ void SqliteStore::pushChanges(std::int64_t account, const std::vector<Change>& c
     tx.commit();
 }
 
-ChangePage SqliteStore::pullChanges(std::int64_t account, std::int64_t since, int limit) {
+ChangePage SqliteStore::pullChanges(std::int64_t account, std::int64_t since, int limit,
+                                    std::size_t maxBytes) {
     std::lock_guard lock(m_mutex);
     Query q = query("SELECT collection, id, updated_at, deleted, data, seq FROM changes"
                     " WHERE account = ? AND seq > ? ORDER BY seq LIMIT ?");
@@ -56,8 +59,9 @@ ChangePage SqliteStore::pullChanges(std::int64_t account, std::int64_t since, in
     q->bind(3, limit + 1);
     ChangePage page;
     page.changes.reserve(static_cast<std::size_t>(limit));
+    std::size_t bytes = 0;
     while (q->executeStep()) {
-        if (static_cast<int>(page.changes.size()) == limit) {
+        if (static_cast<int>(page.changes.size()) == limit || bytes >= maxBytes) {
             page.more = true;
             break;
         }
@@ -68,6 +72,7 @@ ChangePage SqliteStore::pullChanges(std::int64_t account, std::int64_t since, in
         c.deleted = q->getColumn(3).getInt() != 0;
         c.data = q->getColumn(4).getString();
         c.seq = q->getColumn(5).getInt64();
+        bytes += c.collection.size() + c.id.size() + c.data.size();
         page.changes.push_back(std::move(c));
     }
     return page;

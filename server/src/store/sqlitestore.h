@@ -52,7 +52,8 @@ public:
     bool setStaffPin(const StaffLogin& seen, const std::string& hash) override;
 
     void pushChanges(std::int64_t account, const std::vector<Change>& changes) override;
-    ChangePage pullChanges(std::int64_t account, std::int64_t since, int limit) override;
+    ChangePage pullChanges(std::int64_t account, std::int64_t since, int limit,
+                           std::size_t maxBytes) override;
 
 private:
     // A kept statement, reset and cleared for this use and reset again afterwards, so it holds

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -125,9 +126,11 @@ public:
     // Sync. pushChanges stores the whole batch or nothing; per (collection, id) only the newest
     // change is kept (a newer updatedAt wins, an equal one goes to the incoming change), and a
     // change that replaces another gets a new cursor. pullChanges answers those after `since`,
-    // oldest first, at most `limit`.
+    // oldest first, at most `limit`, and no more once they hold `maxBytes` of data (but at least
+    // one).
     virtual void pushChanges(std::int64_t account, const std::vector<Change>& changes) = 0;
-    virtual ChangePage pullChanges(std::int64_t account, std::int64_t since, int limit) = 0;
+    virtual ChangePage pullChanges(std::int64_t account, std::int64_t since, int limit,
+                                   std::size_t maxBytes) = 0;
 };
 
 } // namespace kelvora::server

@@ -22,15 +22,20 @@ std::string queryValue(const Request& req, const char* name) {
 }
 } // namespace
 
-void addSyncRoutes(Router& router, Services& s) {
-    router.add("POST", "/sync/push", Access::Owner, [&s](const Request& req) -> Outcome {
-        auto parsed = changesOf(req.body);
-        if (const std::string* problem = std::get_if<std::string>(&parsed))
-            return Reply::error(400, *problem);
-        const auto& changes = std::get<std::vector<Change>>(parsed);
-        s.store.pushChanges(req.caller.account, changes);
-        return Reply::ok({{"stored", changes.size()}});
-    });
+void addSyncRoutes(Router& router, Services& s, std::size_t maxPushBody) {
+    router.add(
+        "POST", "/sync/push", Access::Owner,
+        [&s](const Request& req) -> Outcome {
+            auto parsed = changesOf(req.body);
+            if (const std::string* problem = std::get_if<std::string>(&parsed))
+                return Reply::error(400, *problem);
+            return StoreWork{[&s, account = req.caller.account,
+                              changes = std::move(std::get<std::vector<Change>>(parsed))]() {
+                s.store.pushChanges(account, changes);
+                return Reply::ok({{"stored", changes.size()}});
+            }};
+        },
+        maxPushBody);
 
     router.add("GET", "/sync/pull", Access::Owner, [&s](const Request& req) -> Outcome {
         std::int64_t since = 0;
@@ -45,10 +50,12 @@ void addSyncRoutes(Router& router, Services& s) {
         const int limit = asked && *asked > 0
                               ? static_cast<int>(std::min<std::int64_t>(*asked, maxPullLimit))
                               : maxPullLimit;
-        const ChangePage page = s.store.pullChanges(req.caller.account, since, limit);
-        Reply reply;
-        reply.body = pullAnswer(page, since);
-        return reply;
+        return StoreWork{[&s, account = req.caller.account, since, limit]() {
+            const ChangePage page = s.store.pullChanges(account, since, limit, maxPullPageBytes);
+            Reply reply;
+            reply.body = pullAnswer(page, since);
+            return reply;
+        }};
     });
 }
 

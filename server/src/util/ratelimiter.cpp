@@ -4,6 +4,10 @@
 
 namespace kelvora::server {
 
+namespace {
+constexpr std::int64_t sweepEveryMs = 60 * 1000;
+}
+
 void RateLimiter::prune(std::deque<Entry>& entries, std::int64_t now) const {
     while (!entries.empty() && entries.front().at + m_windowMs <= now)
         entries.pop_front();
@@ -20,8 +24,11 @@ void RateLimiter::sweep(std::int64_t now) {
 RateLimiter::Attempt RateLimiter::attempt(const std::vector<Rule>& rules) {
     const std::int64_t now = m_clock.nowMs();
     std::lock_guard lock(m_mutex);
-    if (++m_sinceSweep >= 4096) {
+    // Every 4096 attempts, so a burst cannot pile keys up, and at least once a minute, so that
+    // quiet times free what a burst left.
+    if (++m_sinceSweep >= 4096 || now - m_lastSweep >= sweepEveryMs) {
         m_sinceSweep = 0;
+        m_lastSweep = now;
         sweep(now);
     }
     Attempt result;
@@ -64,6 +71,11 @@ void RateLimiter::forgive(const Attempt& attempt) {
                                      [&](const Entry& e) { return e.id == attempt.id; }),
                       entries.end());
     }
+}
+
+std::size_t RateLimiter::keyCount() {
+    std::lock_guard lock(m_mutex);
+    return m_keys.size();
 }
 
 } // namespace kelvora::server

@@ -36,6 +36,8 @@ public:
     Attempt attempt(const std::vector<Rule>& rules);
     // Takes a successful attempt back.
     void forgive(const Attempt& attempt);
+    // How many keys are held (those with attempts in the window, and a few that just aged out).
+    std::size_t keyCount();
 
 private:
     struct Entry {
@@ -51,6 +53,7 @@ private:
     std::unordered_map<std::string, std::deque<Entry>> m_keys;
     std::uint64_t m_nextId = 1;
     std::uint64_t m_sinceSweep = 0;
+    std::int64_t m_lastSweep = 0;
 };
 
 } // namespace kelvora::server
