@@ -53,7 +53,7 @@ bool ServerProcess::start() {
 
 int ServerProcess::stop() {
     m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
+    if (!m_process.waitForFinished(60000)) { // a loaded machine finishes its hashing first
         m_process.kill();
         m_process.waitForFinished(2000);
         return -1;

@@ -184,7 +184,9 @@ private slots:
         w.click("period_5");
         auto* picker = qvariant_cast<QObject*>(screen->property("rangePicker"));
         QTRY_VERIFY(picker->property("opened").toBool());
+        QVERIFY(w.opened("day_1"));
         w.click("day_1");
+        QTRY_VERIFY(w.text("rangeText").startsWith("01 Jun"));
         w.click("day_9");
         QCOMPARE(w.text("rangeText"), "01 Jun to 09 Jun 2025");
         w.shot("range-picker");
