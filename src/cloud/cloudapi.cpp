@@ -1,6 +1,7 @@
 #include "cloud/cloudapi.h"
 
 #include <memory>
+#include <QDebug>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -36,11 +37,14 @@ ApiResult unreachable() {
 }
 
 // An answer of the server, whatever its status: Qt reports 4xx and 5xx statuses as errors of
-// its own, apart from the failures of the connection itself.
+// its own (400 and 418 as invalid operations, 407 as a proxy's), apart from the failures of the
+// connection itself.
 bool answered(const QNetworkReply& reply) {
-    const int error = reply.error();
+    const QNetworkReply::NetworkError error = reply.error();
     const bool httpStatus =
         error == QNetworkReply::NoError ||
+        error == QNetworkReply::ProxyAuthenticationRequiredError ||
+        error == QNetworkReply::ProtocolInvalidOperationError ||
         (error >= QNetworkReply::ContentAccessDenied &&
          error <= QNetworkReply::UnknownContentError) ||
         (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
@@ -48,8 +52,12 @@ bool answered(const QNetworkReply& reply) {
 }
 
 ApiResult readReply(QNetworkReply& reply) {
-    if (!answered(reply))
+    if (!answered(reply)) {
+        // The address and Qt's reason only; the token travels in a header and is never logged.
+        qInfo().noquote() << "Cloud request" << reply.url().path()
+                          << "failed:" << reply.errorString();
         return unreachable();
+    }
     const QByteArray bytes = reply.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     [[maybe_unused]] const QString decoded = utf8(bytes);

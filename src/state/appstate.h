@@ -46,11 +46,11 @@ struct Payment {
 // What an owner types to sign in or register: an email and password, or a mobile number and
 // the code sent to it. The name is the restaurant's, read only by registration.
 struct CloudAccountForm {
-    QString name;
-    QString email;
-    QString password;
-    QString phone;
-    QString otp;
+    QString name{};
+    QString email{};
+    QString password{};
+    QString phone{};
+    QString otp{};
 };
 
 // The answer of asking for a sign-in code: the code itself when the server hands it out (while

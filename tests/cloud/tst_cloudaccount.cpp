@@ -244,7 +244,10 @@ private slots:
             return awaitAnswer<bool>(
                 [&](auto done) { d.state.checkForUpdate([done] { done(true); }); });
         };
-        publish(R"({"version": "1.2.0", "url": "https://spicehut.in/app", "notes": "Faster."})");
+        publish(QByteArray::fromStdString(Json{
+            {"version", "1.2.0"},
+            {"url", "https://spicehut.in/app"},
+            {"notes", "Faster."}}.dump()));
         QVERIFY(check());
         QCOMPARE(d.state.newVersion().value_or("-"), "1.2.0");
         QCOMPARE(d.state.property("updateUrl").toString(), "https://spicehut.in/app");

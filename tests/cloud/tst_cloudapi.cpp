@@ -87,6 +87,42 @@ private slots:
         QTest::newRow("401 with a code")
             << r(401, R"({"error":"session_replaced"})") << 401 << "session_replaced"
             << "session_replaced" << QByteArray(R"({"error":"session_replaced"})") << true;
+        QTest::newRow("400 with an error text")
+            << r(400, R"({"error":"Refused"})") << 400 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("403 with an error text")
+            << r(403, R"({"error":"Refused"})") << 403 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("405 with an error text")
+            << r(405, R"({"error":"Refused"})") << 405 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("407 with an error text")
+            << r(407, R"({"error":"Refused"})") << 407 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("409 with an error text")
+            << r(409, R"({"error":"Refused"})") << 409 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("410 with an error text")
+            << r(410, R"({"error":"Refused"})") << 410 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("418 with an error text")
+            << r(418, R"({"error":"Refused"})") << 418 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("422 with an error text")
+            << r(422, R"({"error":"Refused"})") << 422 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("429 with an error text")
+            << r(429, R"({"error":"Refused"})") << 429 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("501 with an error text")
+            << r(501, R"({"error":"Refused"})") << 501 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("503 with an error text")
+            << r(503, R"({"error":"Refused"})") << 503 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
+        QTest::newRow("599 with an error text")
+            << r(599, R"({"error":"Refused"})") << 599 << "Refused"
+            << "Refused" << QByteArray(R"({"error":"Refused"})") << true;
         QTest::newRow("404 without a body") << r(404, "") << 404 << "Request failed (404)"
                                             << "-" << QByteArray("{}") << true;
         QTest::newRow("403 with plain text")
