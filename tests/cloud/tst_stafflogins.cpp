@@ -168,7 +168,8 @@ private slots:
     void aManagerGetsTheMainTokenAndAnEmailLoginIsLowerCased() {
         QCOMPARE(setLogin("Meena", "Meena@SpiceHut.IN", "4321"), "-");
         const QString uid = *named(owner->state, "Meena")->uid;
-        QCOMPARE(textMember(loginStatus(*owner)[uid], "email"), "meena@spicehut.in");
+        // The server names every login "mobile", an email address as well.
+        QCOMPARE(textMember(loginStatus(*owner)[uid], "mobile"), "meena@spicehut.in");
         Device phone(server.baseUrl());
         QCOMPARE(signIn(phone, "meena@spicehut.in", "4321")->error.value_or("-"), "-");
         QCOMPARE(phone.state.current()->role, Role::Manager);
