@@ -1,3 +1,4 @@
+#include "cloud/networkclient.h"
 #include "db/db.h"
 #include "state/appstate.h"
 #include "ui/common/appstatesingleton.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setApplicationName(QStringLiteral("kelvora"));
 
     SystemClock clock;
+    NetworkCloudClient cloud;
     std::unique_ptr<Db> db;
     std::unique_ptr<AppState> state;
     try {
@@ -27,6 +29,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "kelvora: %s\n", e.what());
         return 1;
     }
+    state->setCloudClient(&cloud);
     state->startBackground();
 
     AppStateSingleton::instance = state.get();

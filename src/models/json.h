@@ -18,3 +18,12 @@ inline QString fromUtf8(const std::string& s) {
 inline QString dumpJson(const Json& j) {
     return fromUtf8(j.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
+
+// A member that is a text, or "" when it is absent or something else.
+inline QString textMember(const Json& object, const char* member) {
+    if (!object.is_object())
+        return QString();
+    const auto found = object.find(member);
+    return found != object.end() && found->is_string() ? fromUtf8(found->get<std::string>())
+                                                       : QString();
+}

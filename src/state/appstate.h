@@ -4,8 +4,10 @@
 #include "models/cart.h"
 #include "models/customer.h"
 #include "models/paymode.h"
+#include "state/cloudclient.h"
 #include "state/orderbook.h"
 
+#include <functional>
 #include <optional>
 #include <QDate>
 #include <QHash>
@@ -41,6 +43,29 @@ struct Payment {
     bool needsCustomer = false; // refused for want of the delivery customer's name and phone
 };
 
+// What an owner types to sign in or register: an email and password, or a mobile number and
+// the code sent to it. The name is the restaurant's, read only by registration.
+struct CloudAccountForm {
+    QString name{};
+    QString email{};
+    QString password{};
+    QString phone{};
+    QString otp{};
+};
+
+// The answer of asking for a sign-in code: the code itself when the server hands it out (while
+// it cannot send text messages), or why it failed.
+struct OtpAnswer {
+    std::optional<QString> devCode;
+    Refusal error;
+};
+
+// The answer of a staff member's phone sign-in; mustChange: they still use the starting PIN.
+struct StaffSignIn {
+    Refusal error;
+    bool mustChange = false;
+};
+
 // The one application state: staff, settings, menu and every open order. Screens read it, call
 // its operations and redraw on changed(). Its operations live in one file per concern.
 class AppState : public QObject {
@@ -50,7 +75,6 @@ class AppState : public QObject {
 
 public:
     static constexpr int tickIntervalMs = 60'000;
-    static constexpr const char* defaultApiUrl = "https://api.kelvora.in";
 
     AppState(Db& db, const Clock& clock, QObject* parent = nullptr);
 
@@ -199,6 +223,70 @@ public:
     std::optional<StatusLine> statusLine() const;
     bool isMainDevice() const;
 
+    // The cloud. The network side is handed in by main (a test hands in its own); without one,
+    // every request fails as if the device had no network. Answers arrive on the event thread.
+    using Answer = std::function<void(Refusal)>;
+    void setCloudClient(CloudClient* client) { m_cloud = client; }
+    // The "api_url" setting, or the address built into this program (none by default).
+    QString apiBase() const;
+    static QString builtInApiUrl();
+    bool cloudConfigured() const;
+    bool signedIn() const;
+    // Both: the device takes part in the restaurant's cloud account.
+    bool cloudLinked() const { return cloudConfigured() && signedIn(); }
+    // Whether the last request that ended reached the server.
+    bool online() const { return m_online; }
+    // This device's identifier, made and stored the first time it is needed.
+    QString deviceId();
+    // "device_name", or "Windows PC" while it is empty.
+    QString deviceLabel() const;
+    // The owner's way to the server ("cloud_token", when there is one).
+    ApiLink _api() const;
+    // The way without a token: staff sign-in and the update check.
+    ApiLink _openApi() const;
+    // The staff member's own token, on a phone signed in with a staff login.
+    ApiLink _staffApi() const;
+
+    // The owner's account; each answers none, or the message to show.
+    void cloudLogin(const CloudAccountForm& form, Answer done);
+    void cloudRegister(const CloudAccountForm& form, Answer done);
+    void sendOtp(const QString& phone, std::function<void(OtpAnswer)> done);
+    void cloudChangePassword(const QString& current, const QString& next, Answer done);
+    void cloudSignOut();
+    QString cloudName() const;
+    // After a sign-in or registration: takes the token (never a second account's), registers
+    // the device and joins the account's data.
+    void _afterAuth(const Json& answer, const std::optional<QString>& name, Answer done);
+    // Tells the server about this device and stores the bill series it hands out; a failure
+    // keeps the series the device had.
+    void _registerDevice(std::function<void()> done);
+    // The first sync of a newly linked device, run after every sign-in; the synchroniser
+    // installs it. Until one does, signing in links the device without syncing.
+    void setJoinCloud(std::function<void(std::function<void()>)> join) {
+        m_joinCloud = std::move(join);
+    }
+    // Set after a sign-out this device did not ask for; cleared by every sign-in.
+    const std::optional<QString>& signedOutNote() const { return m_signedOutNote; }
+
+    // Staff phone logins, the owner's side: the server's status object by staff uid (empty
+    // when not linked or on any failure), and handing out a login with a starting PIN.
+    void staffLoginStatus(std::function<void(QMap<QString, Json>)> done);
+    void setStaffLogin(const Staff& staff, const QString& login, const QString& startPin,
+                       Answer done);
+
+    // A staff member's own phone.
+    void staffSignIn(const QString& login, const QString& pin,
+                     std::function<void(StaffSignIn)> done);
+    void staffChangePin(const QString& next, Answer done);
+    void staffSignOut();
+    // The signed-in staff member of a phone becomes the user and the whole staff list.
+    void _applyStaffSession();
+
+    // The update check: only with a server address; any failure leaves things as they were.
+    // Its finding is kept as the properties "newVersion", "updateUrl" and "updateNotes".
+    void checkForUpdate(std::function<void()> done = {});
+    std::optional<QString> newVersion() const;
+
     // Customer directory: stores a name for a 10-digit phone number (replacing the name saved
     // before), writes "Customer saved" to the audit log and notifies.
     Refusal saveCustomer(const QString& name, const QString& phone);
@@ -222,6 +310,8 @@ signals:
 
 private:
     void tick();
+    // Sends the end of a phone login to the server; a failure changes nothing here.
+    void endStaffLogin(const Staff& staff);
     void loadOrderMeta();
     void setState(OpenOrder& order, OrderState state);
     void storeCart(qint64 place);
@@ -259,6 +349,9 @@ private:
     QDate m_todayDate; // the day m_today was read for
     QTimer* m_tickTimer = nullptr;
     bool m_online = true;
+    CloudClient* m_cloud = nullptr;
+    std::function<void(std::function<void()>)> m_joinCloud;
+    std::optional<QString> m_signedOutNote;
 
     // Lower-case names, their words and code texts, in menu order, for searchItems.
     struct SearchName {

@@ -2,11 +2,22 @@
 #include "state/appstate.h"
 
 #include <QDebug>
+#include <QPointer>
 
 void AppState::startBackground() {
     if (m_tickTimer)
         m_tickTimer->stop();
-    else
+    reachHook = [self = QPointer<AppState>(this)](bool reached) {
+        if (!self || self->m_online == reached)
+            return;
+        self->m_online = reached;
+        self->notifyListeners();
+    };
+    // A staff phone follows the main device instead of running the tick; the client that polls
+    // the main device starts here once this build has one.
+    if (isClient())
+        return;
+    if (!m_tickTimer)
         m_tickTimer = new QTimer(this);
     m_tickTimer->setInterval(tickIntervalMs);
     connect(m_tickTimer, &QTimer::timeout, this, &AppState::tick, Qt::UniqueConnection);
@@ -14,8 +25,9 @@ void AppState::startBackground() {
     m_tickTimer->start();
 }
 
-// The cloud and main-device steps join here as those features arrive; the notification keeps
-// time-based displays (waiting times, old orders) current even when nothing else changes.
+// Each step waits for the one before. The main-device check and the sync join here as those
+// features arrive; the notification keeps time-based displays (waiting times, old orders)
+// current even when nothing else changes.
 void AppState::tick() {
     if (toLocalDateTime(m_clock.now()).date() != m_todayDate) {
         try {
@@ -24,5 +36,5 @@ void AppState::tick() {
             qWarning() << "Could not read today's takings:" << e.what();
         }
     }
-    notifyListeners();
+    checkForUpdate([this] { notifyListeners(); });
 }

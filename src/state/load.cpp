@@ -18,6 +18,9 @@ void AppState::load() {
             m_orders.open(Place(place)).cart = std::move(cart);
     }
     loadOrderMeta();
+    // A staff phone restarted while signed in comes back as the same person.
+    if (isClient() && !s(QStringLiteral("staff_token")).isEmpty())
+        _applyStaffSession();
     readToday();
     notifyListeners();
 }

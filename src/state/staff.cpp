@@ -113,6 +113,7 @@ Refusal AppState::removeStaff(const Staff& staff) {
             return QStringLiteral("At least one Admin is required");
     }
     m_db.deleteStaff(staff.id);
+    endStaffLogin(staff); // their phone stops working too
     audit(QStringLiteral("Staff removed"),
           QStringLiteral("%1 (%2)").arg(staff.name, roleLabel(staff.role)));
     m_staff = m_db.staff();

@@ -7,19 +7,13 @@ bool AppState::isMainDevice() const {
 // A counter linked to the cloud but following another main device may only take orders while
 // it can reach the cloud; a lone counter always can.
 bool AppState::canTransact() const {
-    const bool cloudConfigured =
-        !s(QStringLiteral("api_url"), QLatin1String(defaultApiUrl)).trimmed().isEmpty();
-    const bool signedIn = !s(QStringLiteral("cloud_token")).isEmpty();
-    if (cloudConfigured && signedIn && !isMainDevice())
+    if (cloudLinked() && !isMainDevice())
         return m_online;
     return true;
 }
 
 std::optional<StatusLine> AppState::statusLine() const {
-    const bool linked =
-        !s(QStringLiteral("api_url"), QLatin1String(defaultApiUrl)).trimmed().isEmpty() &&
-        !s(QStringLiteral("cloud_token")).isEmpty();
-    if (!linked)
+    if (!cloudLinked())
         return std::nullopt;
     if (!m_online) {
         if (isMainDevice())

@@ -33,6 +33,7 @@ void counterAtTwo(TestStore& store, AppState& state) {
     }
     const qint64 first = store.db->rows("SELECT MIN(id) AS id FROM bills")[0]["id"].toLongLong();
     state.voidBill(*store.db->billById(first), "Wrong table", "2222");
+    state.setSetting("api_url", "https://cloud.spicehut.in");
     state.setSetting("cloud_token", "token");
     state.setSetting("sync_initialized", "1");
     state.setProperty("newVersion", "1.1.0");

@@ -102,8 +102,8 @@ private slots:
         QFETCH(QString, lastBackup);
         QFETCH(QString, text);
         Counter c;
-        if (!apiUrl.isEmpty())
-            c.state.setSetting("api_url", apiUrl);
+        // The program carries no server address of its own: an empty cell is one the owner typed.
+        c.state.setSetting("api_url", apiUrl.isEmpty() ? "https://cloud.spicehut.in" : apiUrl);
         c.state.setSetting("cloud_token", token);
         c.state.setSetting("sync_initialized", initialized);
         c.state.setSetting("hub_mode", hubMode);

@@ -40,11 +40,7 @@ std::optional<QDateTime> lastBackup(const AppState& state) {
 }
 
 bool backupWarning(const AppState& state) {
-    const bool linked = !state.s(QStringLiteral("api_url"), QLatin1String(AppState::defaultApiUrl))
-                             .trimmed()
-                             .isEmpty() &&
-                        !state.s(QStringLiteral("cloud_token")).isEmpty();
-    if (!linked || state.s(QStringLiteral("sync_initialized")) != QLatin1String("1") ||
+    if (!state.cloudLinked() || state.s(QStringLiteral("sync_initialized")) != QLatin1String("1") ||
         state.isClient())
         return false;
     const std::optional<QDateTime> last = lastBackup(state);
