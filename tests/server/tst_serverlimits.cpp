@@ -96,6 +96,9 @@ private slots:
     }
 
     void garbageSignInsDoNotGrowTheServer() {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("the address sanitizer keeps freed memory in quarantine, so the size says nothing");
+#endif
         ServerProcess own({"--limit-per-address", "1000000"});
         QVERIFY(own.start());
         QTcpSocket socket;
@@ -211,6 +214,9 @@ private slots:
     // Deadlines count from the last progress: a slow push and a slow reader of a big page
     // finish, while a connection that does nothing is closed.
     void slowButMovingTransfersFinish() {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("a second's idle limit is too short for a server several times slower");
+#endif
         ServerProcess slow({"--idle-timeout", "1", "--limit-per-address", "1000"});
         QVERIFY(slow.start());
         const QByteArray token =
