@@ -4,6 +4,8 @@
 #include "util/passwords.h"
 #include "util/textcheck.h"
 
+#include <variant>
+
 namespace kelvora::server {
 
 namespace {
@@ -58,8 +60,13 @@ Outcome registerByEmail(Services& s, const Request& req, const std::string& name
     }};
 }
 
-Outcome registerByPhone(Services& s, const Request& req, const std::string& name,
-                        const std::string& phone) {
+// A mobile number and its code, checked up to the code itself.
+struct PhoneCode {
+    RateLimiter::Attempt attempt; // forgiven once the sign-in succeeds
+    std::string code;
+};
+std::variant<Reply, PhoneCode> checkedPhoneCode(Services& s, const Request& req,
+                                                const std::string& phone) {
     if (!isMobile(phone))
         return Reply::error(400, "Enter a valid 10 digit mobile number.");
     const std::string code = trimmed(req.text("otp"));
@@ -69,7 +76,16 @@ Outcome registerByPhone(Services& s, const Request& req, const std::string& name
     if (!attempt.allowed)
         return tooManyAttempts(attempt);
     if (auto refusal = codeRefusal(s, phone, code))
-        return *refusal;
+        return std::move(*refusal);
+    return PhoneCode{attempt, code};
+}
+
+Outcome registerByPhone(Services& s, const Request& req, const std::string& name,
+                        const std::string& phone) {
+    auto checked = checkedPhoneCode(s, req, phone);
+    if (Reply* refusal = std::get_if<Reply>(&checked))
+        return std::move(*refusal);
+    const auto& [attempt, code] = std::get<PhoneCode>(checked);
     if (s.store.accountByPhone(phone))
         return Reply::error(409, phoneTaken);
     if (!s.store.consumeCode(phone, codeDigest(phone, code), s.clock.nowMs()))
@@ -107,17 +123,11 @@ Outcome loginByEmail(Services& s, const Request& req, const std::string& email) 
 }
 
 Outcome loginByPhone(Services& s, const Request& req, const std::string& phone) {
-    if (!isMobile(phone))
-        return Reply::error(400, "Enter a valid 10 digit mobile number.");
-    const std::string code = trimmed(req.text("otp"));
-    if (code.empty())
-        return Reply::error(400, "Enter the code sent to your mobile.");
-    const RateLimiter::Attempt attempt = s.attempt("code", phone, req.client);
-    if (!attempt.allowed)
-        return tooManyAttempts(attempt);
     // The code first: without it nobody learns whether the number has an account.
-    if (auto refusal = codeRefusal(s, phone, code))
-        return *refusal;
+    auto checked = checkedPhoneCode(s, req, phone);
+    if (Reply* refusal = std::get_if<Reply>(&checked))
+        return std::move(*refusal);
+    const auto& [attempt, code] = std::get<PhoneCode>(checked);
     const std::optional<Account> account = s.store.accountByPhone(phone);
     if (!account)
         return Reply::error(404, "No account uses this mobile number. Create an account first.");
