@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSslConfiguration>
 #include <QtTest>
 
 namespace {
@@ -262,6 +263,33 @@ private slots:
         QVERIFY(check());
         QVERIFY(!d.state.newVersion());
         QVERIFY(d.state.property("newVersion").toString().isEmpty());
+    }
+
+    // The client checks the server's certificate: one it cannot trust is a server it cannot
+    // reach, and nothing is linked; once trusted, the same server links the device.
+    void speaksHttpsAndRefusesAnUntrustedCertificate() {
+        ServerProcess secure;
+        const QString cert = secure.useSelfSignedTls();
+        QVERIFY(!cert.isEmpty());
+        QVERIFY2(secure.start(), qPrintable(secure.log()));
+        QVERIFY(secure.baseUrl().startsWith("https://"));
+
+        Device untrusting(secure.baseUrl());
+        QCOMPARE(said(registerOwner(untrusting, "tls@spicehut.in")),
+                 "Cannot reach the server. Check the internet connection.");
+        QVERIFY(!untrusting.state.signedIn());
+        QVERIFY(!secure.log().contains("POST /auth/register"));
+
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificates(QSslCertificate::fromPath(cert));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        Device counter(secure.baseUrl());
+        const QString linked = said(registerOwner(counter, "tls@spicehut.in"));
+        QSslConfiguration::setDefaultConfiguration(before);
+        QCOMPARE(linked, "-");
+        QVERIFY(counter.state.signedIn());
+        QVERIFY(!counter.state.s("device_series").isEmpty());
     }
 
     void withoutAServerAddressNothingIsSent() {

@@ -354,18 +354,8 @@ private slots:
     }
 
     void servesHttps() {
-        QTemporaryDir dir;
-        const QString cert = dir.filePath("cert.pem");
-        const QString key = dir.filePath("key.pem");
-        QProcess openssl;
-        openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
-                                  "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
-                                  "subjectAltName=IP:127.0.0.1"});
-        QVERIFY(openssl.waitForFinished(60000));
-        QCOMPARE(openssl.exitCode(), 0);
-
         ServerProcess secure;
-        secure.useTls(cert, key);
+        QVERIFY(!secure.useSelfSignedTls().isEmpty());
         QVERIFY2(secure.start(), qPrintable(secure.log()));
         QVERIFY(secure.baseUrl().startsWith("https://"));
         const ServerAnswer health = secure.get("/healthz");

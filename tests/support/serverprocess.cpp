@@ -27,6 +27,20 @@ void ServerProcess::useTls(const QString& certFile, const QString& keyFile) {
     m_trusted = QSslCertificate::fromPath(certFile);
 }
 
+QString ServerProcess::useSelfSignedTls() {
+    const QString cert = m_dir.filePath("cert.pem");
+    const QString key = m_dir.filePath("key.pem");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key,
+                              "-out", cert, "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                              "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
+        openssl.exitCode() != 0)
+        return {};
+    useTls(cert, key);
+    return cert;
+}
+
 bool ServerProcess::start() {
     QStringList args{"--listen",     QString("127.0.0.1:%1").arg(m_port),
                      "--data",       dataFolder(),

@@ -52,6 +52,9 @@ public:
     void useSystemTime();
     // Serves HTTPS with this certificate and key; the client trusts the certificate.
     void useTls(const QString& certFile, const QString& keyFile);
+    // Serves HTTPS with a new self-signed certificate for 127.0.0.1: the certificate file, or
+    // empty when it could not be made.
+    QString useSelfSignedTls();
 
     ServerAnswer post(const QString& path, const QJsonObject& body, const QString& token = {});
     ServerAnswer get(const QString& path, const QString& token = {});
