@@ -1,6 +1,8 @@
 // Sync push and pull on the real server, and a restart that keeps everything.
 #include "support/serverprocess.h"
+#include "support/testpostgres.h"
 
+#include <optional>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -143,15 +145,25 @@ private slots:
         QVERIFY(two.more);
     }
 
-    // While a push waits for the data file (another writer holds it), a server with one serving
-    // thread still answers requests that do not need the store.
+    // While a push waits for the store (another writer holds the data file, or the accounts of
+    // the database), a server with one serving thread still answers requests that do not need
+    // the store.
     void aPushWaitingForTheDiskHoldsUpNoOtherRequest() {
         ServerProcess own({"--threads", "1", "--limit-per-address", "1000"});
         QVERIFY(own.start());
         const QString token = own.newOwner("disk@spicehut.in").value("token").toString();
-        SQLite::Database other((own.dataFolder() + "/kelvora-server.db").toStdString(),
-                               SQLite::OPEN_READWRITE);
-        other.exec("BEGIN IMMEDIATE");
+        std::optional<SQLite::Database> file;
+        std::optional<TestPgSession> database;
+        if (own.usesPostgres()) {
+            database.emplace(own.databaseAddress());
+            QVERIFY2(database->exec("BEGIN") &&
+                         database->exec("LOCK TABLE accounts IN EXCLUSIVE MODE"),
+                     qPrintable(database->error()));
+        } else {
+            file.emplace((own.dataFolder() + "/kelvora-server.db").toStdString(),
+                         SQLite::OPEN_READWRITE);
+            file->exec("BEGIN IMMEDIATE");
+        }
         const QByteArray body =
             QJsonDocument(
                 QJsonObject{{"changes", QJsonArray{change("bills", "b1", 1, {{"total", 100}})}}})
@@ -168,7 +180,10 @@ private slots:
         took.start();
         const int status = own.get("/app/latest").status;
         const qint64 ms = took.elapsed();
-        other.exec("ROLLBACK");
+        if (database)
+            QVERIFY(database->exec("ROLLBACK"));
+        else
+            file->exec("ROLLBACK");
         QCOMPARE(status, 200);
         QVERIFY2(ms < 2000, qPrintable(QString("%1 ms").arg(ms)));
         // The push goes on once the file is free.
