@@ -5,9 +5,19 @@
 namespace kelvora::server::pg {
 
 namespace {
+// libpq's messages end in a line break and may continue on an indented line; the log takes
+// one line.
 std::string trimmed(const char* message) {
-    std::string text = message ? message : "";
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+    std::string text;
+    for (const char* p = message ? message : ""; *p; ++p) {
+        if (*p == '\n' || *p == '\t') {
+            if (!text.empty() && text.back() != ' ')
+                text += ' ';
+        } else {
+            text += *p;
+        }
+    }
+    while (!text.empty() && text.back() == ' ')
         text.pop_back();
     return text;
 }
@@ -79,7 +89,17 @@ bool Result::boolean(int row, int col) const {
     return PQgetvalue(m_r.get(), row, col)[0] == 't';
 }
 
-Connection::Connection(const std::string& address) : m_c(PQconnectdb(address.c_str())) {
+namespace {
+PGconn* connect(const std::string& address) {
+    // Given before the address, so that settings in the address win: a host that never answers
+    // fails the start (or a reconnection) within seconds, not after the system's TCP timeout.
+    const char* const keys[] = {"connect_timeout", "application_name", "dbname", nullptr};
+    const char* const values[] = {"10", "kelvora-server", address.c_str(), nullptr};
+    return PQconnectdbParams(keys, values, 1);
+}
+} // namespace
+
+Connection::Connection(const std::string& address) : m_c(connect(address)) {
     if (!m_c)
         throw Error("database: out of memory", "");
     if (PQstatus(m_c) != CONNECTION_OK) {
