@@ -290,6 +290,18 @@ private slots:
         QCOMPARE(store.checkCode("9876500004", "right", now, 5), CodeCheck::TooManyTries);
     }
 
+    // Servers started together on a new database set its tables up once, without failing.
+    void serversStartingTogetherMakeTheTablesOnce() {
+        TestPostgres& cluster = TestPostgres::shared();
+        const std::string address = cluster.newDatabase().toStdString();
+        QVERIFY2(!address.empty(), qPrintable(cluster.error()));
+        const QStringList failures = together(4, [&](int) { PgStore store(address, 1); });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+        PgStore store(address, 1);
+        QVERIFY(store.ping());
+        QVERIFY(owner(store, "together@spicehut.in").id > 0);
+    }
+
     // Data left by a newer server is refused with a readable message, not changed.
     void refusesTheDataOfANewerServer_data() { kinds(); }
     void refusesTheDataOfANewerServer() {

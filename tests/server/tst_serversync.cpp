@@ -192,6 +192,67 @@ private slots:
         QCOMPARE(pullAll(own, token).size(), 1);
     }
 
+    // Servers given one database are one cloud: what one stores the other answers, device
+    // series never repeat, and a staff sign-in on one ends the session the other gave out.
+    void twoServersOnOneDatabaseAreOneCloud() {
+        if (!testsUsePostgres())
+            QSKIP("the SQLite file belongs to one server process; tst_serversync_pg runs this");
+        ServerProcess first({"--limit-per-address", "1000"});
+        QVERIFY2(first.start(), qPrintable(first.log()));
+        ServerProcess second(
+            {"--limit-per-address", "1000", "--database", first.databaseAddress()});
+        QVERIFY2(second.start(), qPrintable(second.log()));
+        const QJsonObject made = first.newOwner("two@spicehut.in");
+        const QString token = made.value("token").toString();
+        QCOMPARE(second.get("/staff/status", token).status, 200);
+        const ServerAnswer signedIn = second.post(
+            "/auth/login", {{"email", "two@spicehut.in"}, {"password", "secret-pass-1"}});
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(signedIn.json.value("tenantId"), made.value("tenantId"));
+
+        QCOMPARE(push(first, token, {change("bills", "b1", 1, {{"total", 100}})}).status, 200);
+        QCOMPARE(push(second, token, {change("bills", "b2", 2, {{"total", 200}})}).status, 200);
+        QCOMPARE(push(first, token, {change("bills", "b1", 3, {{"total", 150}})}).status, 200);
+        for (ServerProcess* s : {&first, &second}) {
+            const QJsonArray all = pullAll(*s, token);
+            QCOMPARE(all.size(), 2);
+            QCOMPARE(all.at(0).toObject().value("id").toString(), QString("b2"));
+            QCOMPARE(all.at(1).toObject().value("data").toObject().value("total").toInt(), 150);
+        }
+
+        const auto series = [&](ServerProcess& s, const QString& id) {
+            return s.post("/devices/register", {{"id", id}}, token)
+                .json.value("deviceCode")
+                .toString();
+        };
+        QCOMPARE(series(first, "pc"), QString("A"));
+        QCOMPARE(series(second, "phone"), QString("B"));
+        QCOMPARE(series(second, "pc"), QString("A"));
+
+        QCOMPARE(first
+                     .post("/staff/set",
+                           {{"login", "9876500031"},
+                            {"uid", "s1"},
+                            {"name", "Ravi"},
+                            {"role", "waiter"},
+                            {"startPin", "1234"}},
+                           token)
+                     .status,
+                 200);
+        const QString onFirst =
+            first.post("/staff/login", {{"login", "9876500031"}, {"pin", "1234"}})
+                .json.value("token")
+                .toString();
+        QVERIFY(!onFirst.isEmpty());
+        QCOMPARE(second.post("/staff/login", {{"login", "9876500031"}, {"pin", "1234"}}).status,
+                 200);
+        for (ServerProcess* s : {&first, &second}) {
+            const ServerAnswer replaced = s->post("/staff/pin", {{"next", "4321"}}, onFirst);
+            QCOMPARE(replaced.status, 401);
+            QCOMPARE(replaced.error(), QString("session_replaced"));
+        }
+    }
+
     void keepsEveryMemberOfTheData() {
         const QString token = owner("data@spicehut.in");
         const QJsonObject data{{"name", "Paneer Tikka ₹ \"special\""},
