@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <poll.h>
 #include <QtTest>
 #include <set>
 #include <SQLiteCpp/Database.h>
@@ -300,6 +301,51 @@ private slots:
         PgStore store(address, 1);
         QVERIFY(store.ping());
         QVERIFY(owner(store, "together@spicehut.in").id > 0);
+    }
+
+    // After the database ended the store's connections (a restart, an administrator), the next
+    // calls are answered on new ones instead of failing once per pooled connection.
+    void connectionsTheDatabaseEndedAreMadeAgain() {
+        TestPostgres& cluster = TestPostgres::shared();
+        const QString address = cluster.newDatabase();
+        QVERIFY2(!address.isEmpty(), qPrintable(cluster.error()));
+        PgStore store(address.toStdString(), 3);
+        owner(store, "again@spicehut.in");
+        TestPgSession admin(address);
+        const QString others = "FROM pg_stat_activity WHERE datname = current_database()"
+                               " AND pid <> pg_backend_pid()";
+        QVERIFY2(admin.exec("SELECT pg_terminate_backend(pid) " + others),
+                 qPrintable(admin.error()));
+        QTRY_VERIFY(admin.exec("DO $$ BEGIN IF EXISTS (SELECT 1 " + others +
+                               ") THEN RAISE 'still there'; END IF; END $$"));
+        // At the same moment, so that every pooled connection is taken.
+        std::atomic<int> found{0};
+        const QStringList failures = together(6, [&](int) {
+            if (store.accountByEmail("again@spicehut.in"))
+                ++found;
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+        QCOMPARE(found.load(), 6);
+        QVERIFY(store.ping());
+    }
+
+    // A connection that LISTENs receives what another connection NOTIFYs, and can wait for it
+    // on its socket.
+    void aListeningConnectionReceivesNotifications() {
+        TestPostgres& cluster = TestPostgres::shared();
+        const std::string address = cluster.newDatabase().toStdString();
+        QVERIFY2(!address.empty(), qPrintable(cluster.error()));
+        pg::Connection listening(address);
+        listening.exec("LISTEN kelvora_test");
+        QVERIFY(listening.takeNotifications().empty());
+        pg::Connection sending(address);
+        sending.exec("SELECT pg_notify('kelvora_test', $1)", pg::Params().text("account 7"));
+        pollfd wait{listening.socket(), POLLIN, 0};
+        QCOMPARE(poll(&wait, 1, 5000), 1);
+        const std::vector<pg::Notification> got = listening.takeNotifications();
+        QCOMPARE(got.size(), std::size_t(1));
+        QCOMPARE(got[0].channel, std::string("kelvora_test"));
+        QCOMPARE(got[0].payload, std::string("account 7"));
     }
 
     // Data left by a newer server is refused with a readable message, not changed.

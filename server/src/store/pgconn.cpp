@@ -1,6 +1,8 @@
 #include "store/pgconn.h"
 
 #include <charconv>
+#include <poll.h>
+#include <string_view>
 
 namespace kelvora::server::pg {
 
@@ -108,9 +110,7 @@ Connection::Connection(const std::string& address) : m_c(connect(address)) {
         m_c = nullptr;
         throw Error(message, "");
     }
-    // Notices (such as "already exists, skipping") are not worth a log line per statement.
-    PQsetNoticeProcessor(
-        m_c, [](void*, const char*) {}, nullptr);
+    watchNotices();
 }
 
 Connection::~Connection() {
@@ -118,8 +118,38 @@ Connection::~Connection() {
         PQfinish(m_c);
 }
 
+bool Connection::healthy() {
+    // Whatever waits on the socket of a connection between statements is either a notification
+    // or the database's goodbye: its last message, then the end of the stream. Reading until
+    // nothing more waits turns the end into a bad status. A few rounds at most: a listening
+    // connection may keep receiving.
+    for (int round = 0; round < 4 && PQstatus(m_c) == CONNECTION_OK; ++round) {
+        pollfd waiting{PQsocket(m_c), POLLIN, 0};
+        if (poll(&waiting, 1, 0) != 1 || PQconsumeInput(m_c) != 1)
+            break;
+        PQisBusy(m_c); // reads the messages: notifications are kept, the goodbye is seen
+    }
+    return !m_ended && PQstatus(m_c) == CONNECTION_OK;
+}
+
+void Connection::watchNotices() {
+    // Notices (such as "already exists, skipping") are not worth a log line per statement. An
+    // error between statements comes as a notice too: a fatal one is the database ending this
+    // connection, which may still look open for a moment.
+    PQsetNoticeReceiver(
+        m_c,
+        [](void* self, const PGresult* r) {
+            const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+            if (severity &&
+                (std::string_view(severity) == "FATAL" || std::string_view(severity) == "PANIC"))
+                static_cast<Connection*>(self)->m_ended = true;
+        },
+        this);
+}
+
 void Connection::reset() {
     PQreset(m_c);
+    m_ended = false;
 }
 
 Result Connection::exec(const char* sql, const Params& params) {

@@ -76,8 +76,10 @@ public:
     Result exec(const char* sql, const Params& params = {});
     // Runs several statements without parameters, such as the schema.
     void script(const char* sql);
-    // True while the connection is up; reset() connects again after the database went away.
-    bool healthy() const { return PQstatus(m_c) == CONNECTION_OK; }
+    // True while the connection is up: it also reads what the database sent since the last
+    // statement, so a connection the database closed meanwhile (a restart, an administrator)
+    // shows here rather than failing the next statement. reset() connects again.
+    bool healthy();
     void reset();
 
     // For a LISTEN connection: the socket to wait on, and the notifications it has received.
@@ -85,7 +87,10 @@ public:
     std::vector<Notification> takeNotifications();
 
 private:
+    void watchNotices();
+
     PGconn* m_c = nullptr;
+    bool m_ended = false; // the database said it ends this connection
 };
 
 // A transaction on one connection, rolled back unless committed. Read committed by default;
