@@ -12,6 +12,7 @@
 #include "sms/httpsmssender.h"
 #include "staff/staffmanage.h"
 #include "staff/staffsignin.h"
+#include "store/pgratelimiter.h"
 #include "store/pgstore.h"
 #include "store/sqlitestore.h"
 #include "sync/syncroutes.h"
@@ -221,8 +222,14 @@ int run(const Settings& s) {
     // account's pushes are written one at a time, so two threads suffice; the short queue bounds
     // the pushes (up to --max-body-mb each) held in memory.
     WorkPool storeWork(2, 16);
-    RateLimiter limiter(*clock, 15 * 60 * 1000);
-    Services services{store, *clock, limiter, s.limits, sms.get(), s.devOtp};
+    // Servers sharing a database count attempts there, so that each limit holds for all of them.
+    const std::int64_t attemptWindowMs = 15 * 60 * 1000;
+    std::unique_ptr<RateLimiter> limiter;
+    if (auto* postgres = dynamic_cast<PgStore*>(&store))
+        limiter = std::make_unique<PgRateLimiter>(postgres->pool(), *clock, attemptWindowMs);
+    else
+        limiter = std::make_unique<MemoryRateLimiter>(*clock, attemptWindowMs);
+    Services services{store, *clock, *limiter, s.limits, sms.get(), s.devOtp};
     decoyHash(); // made now, so the first unknown login is not slower than the others
 
     Router router(store, pool, storeWork);

@@ -1,6 +1,7 @@
 // The server's two stores called directly, each case on the embedded SQLite file and on a
 // PostgreSQL database: pages of changes, and what must hold when many serving threads (or
 // servers) call at the same moment.
+#include "store/pgratelimiter.h"
 #include "store/pgstore.h"
 #include "store/sqlitestore.h"
 #include "support/testpostgres.h"
@@ -18,6 +19,13 @@ using namespace kelvora::server;
 
 namespace {
 const std::int64_t now = 1'750'000'000'000;
+const std::int64_t minute = 60 * 1000;
+
+class SetClock final : public Clock {
+public:
+    std::atomic<std::int64_t> at{now};
+    std::int64_t nowMs() const override { return at; }
+};
 
 // An empty store of the kind asked for ("sqlite" or "postgres"); `address` gets the database's
 // address on PostgreSQL. None (and `error` says why) when it cannot be made.
@@ -346,6 +354,83 @@ private slots:
         QCOMPARE(got.size(), std::size_t(1));
         QCOMPARE(got[0].channel, std::string("kelvora_test"));
         QCOMPARE(got[0].payload, std::string("account 7"));
+    }
+
+    // Attempts counted in memory (one server) and in the database (every server on it) follow
+    // the same rules: the limit per key in the window, the wait until room comes back, and a
+    // forgiven attempt taken back. On the database, two servers count together.
+    void attemptsFollowTheSameRules_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("memory") << "memory";
+        QTest::newRow("postgres, two servers") << "postgres";
+    }
+    void attemptsFollowTheSameRules() {
+        QFETCH(QString, kind);
+        SetClock clock;
+        std::unique_ptr<PgStore> stores[2];
+        std::unique_ptr<RateLimiter> limiters[2];
+        if (kind == "memory") {
+            limiters[0] = std::make_unique<MemoryRateLimiter>(clock, 15 * minute);
+        } else {
+            TestPostgres& cluster = TestPostgres::shared();
+            const std::string address = cluster.newDatabase().toStdString();
+            QVERIFY2(!address.empty(), qPrintable(cluster.error()));
+            for (int i = 0; i < 2; ++i) {
+                stores[i] = std::make_unique<PgStore>(address, 2);
+                limiters[i] =
+                    std::make_unique<PgRateLimiter>(stores[i]->pool(), clock, 15 * minute);
+            }
+        }
+        RateLimiter& one = *limiters[0];
+        RateLimiter& two = limiters[1] ? *limiters[1] : one;
+        const std::vector<RateLimiter::Rule> ravi{{"login:ravi@spicehut.in", 3},
+                                                  {"address:10.0.0.1", 5}};
+        const RateLimiter::Attempt first = one.attempt(ravi);
+        QVERIFY(first.allowed);
+        clock.at += 5 * minute;
+        QVERIFY(two.attempt(ravi).allowed);
+        QVERIFY(one.attempt(ravi).allowed);
+        const RateLimiter::Attempt refused = two.attempt(ravi);
+        QVERIFY(!refused.allowed);
+        QCOMPARE(refused.retryMinutes, 10); // the first ages out 15 minutes after it came
+        // The same address with another login is still let through, up to the address's limit.
+        QVERIFY(one.attempt({{"login:asha@spicehut.in", 3}, {"address:10.0.0.1", 5}}).allowed);
+        QVERIFY(one.attempt({{"login:asha@spicehut.in", 3}, {"address:10.0.0.1", 5}}).allowed);
+        const RateLimiter::Attempt full =
+            two.attempt({{"login:asha@spicehut.in", 3}, {"address:10.0.0.1", 5}});
+        QVERIFY(!full.allowed);
+        // A refused attempt counted nothing: forgiving one of Ravi's makes room for exactly one.
+        one.forgive(first);
+        const RateLimiter::Attempt after = two.attempt({{"login:ravi@spicehut.in", 3}});
+        QVERIFY(after.allowed);
+        QVERIFY(!one.attempt({{"login:ravi@spicehut.in", 3}}).allowed);
+        // Once the window has passed every attempt, there is room again.
+        clock.at += 15 * minute + 1;
+        QVERIFY(two.attempt(ravi).allowed);
+    }
+
+    // Attempts at the same moment on two servers: no more get through than the limit.
+    void attemptsAtOnceOnTwoServersKeepTheLimit() {
+        SetClock clock;
+        TestPostgres& cluster = TestPostgres::shared();
+        const std::string address = cluster.newDatabase().toStdString();
+        QVERIFY2(!address.empty(), qPrintable(cluster.error()));
+        PgStore a(address, 3);
+        PgStore b(address, 3);
+        PgRateLimiter onA(a.pool(), clock, 15 * minute);
+        PgRateLimiter onB(b.pool(), clock, 15 * minute);
+        std::atomic<int> allowed{0};
+        const QStringList failures = together(8, [&](int i) {
+            PgRateLimiter& limiter = i % 2 ? onA : onB;
+            if (limiter.attempt({{"staff-login:9876500001", 3}}).allowed)
+                ++allowed;
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+        QCOMPARE(allowed.load(), 3);
+        // Only digests of the keys are kept.
+        TestPgSession session(QString::fromStdString(address));
+        QVERIFY(session.exec("DO $$ BEGIN IF EXISTS (SELECT 1 FROM attempts WHERE key LIKE "
+                             "'%9876500001%') THEN RAISE 'a key in the clear'; END IF; END $$"));
     }
 
     // Data left by a newer server is refused with a readable message, not changed.

@@ -193,14 +193,15 @@ private slots:
     }
 
     // Servers given one database are one cloud: what one stores the other answers, device
-    // series never repeat, and a staff sign-in on one ends the session the other gave out.
+    // series never repeat, a staff sign-in on one ends the session the other gave out, and
+    // wrong passwords count against one limit on all of them.
     void twoServersOnOneDatabaseAreOneCloud() {
         if (!testsUsePostgres())
             QSKIP("the SQLite file belongs to one server process; tst_serversync_pg runs this");
-        ServerProcess first({"--limit-per-address", "1000"});
+        ServerProcess first({"--limit-per-address", "1000", "--limit-per-login", "3"});
         QVERIFY2(first.start(), qPrintable(first.log()));
-        ServerProcess second(
-            {"--limit-per-address", "1000", "--database", first.databaseAddress()});
+        ServerProcess second({"--limit-per-address", "1000", "--limit-per-login", "3", "--database",
+                              first.databaseAddress()});
         QVERIFY2(second.start(), qPrintable(second.log()));
         const QJsonObject made = first.newOwner("two@spicehut.in");
         const QString token = made.value("token").toString();
@@ -251,6 +252,14 @@ private slots:
             QCOMPARE(replaced.status, 401);
             QCOMPARE(replaced.error(), QString("session_replaced"));
         }
+
+        const QJsonObject wrong{{"email", "two@spicehut.in"}, {"password", "not-the-pass"}};
+        QCOMPARE(first.post("/auth/login", wrong).status, 401);
+        QCOMPARE(second.post("/auth/login", wrong).status, 401);
+        QCOMPARE(first.post("/auth/login", wrong).status, 401);
+        const QJsonObject right{{"email", "two@spicehut.in"}, {"password", "secret-pass-1"}};
+        QCOMPARE(second.post("/auth/login", right).status, 429);
+        QCOMPARE(first.post("/auth/login", right).status, 429);
     }
 
     void keepsEveryMemberOfTheData() {

@@ -53,6 +53,9 @@ public:
     ChangePage pullChanges(std::int64_t account, std::int64_t since, int limit,
                            std::size_t maxBytes) override;
 
+    // The connections, for what else keeps its state in this database (the attempt counts).
+    pg::Pool& pool() { return m_pool; }
+
 private:
     void createSchema();
     // Locks the account's row until the transaction ends; false when there is no such account.
