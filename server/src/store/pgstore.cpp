@@ -1,7 +1,5 @@
 #include "store/pgstore.h"
 
-#include "store/sqlitestore.h"
-
 namespace kelvora::server {
 
 namespace {
