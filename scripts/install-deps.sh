@@ -17,6 +17,7 @@ packages=(
   python3-openpyxl poppler-utils zbar-tools
   g++-mingw-w64-x86-64-posix
   libboost1.81-dev libboost-program-options1.81-dev libsodium-dev libssl-dev openssl
+  libpq-dev postgresql-15
 )
 
 missing=()

@@ -12,6 +12,8 @@
 #include "sms/httpsmssender.h"
 #include "staff/staffmanage.h"
 #include "staff/staffsignin.h"
+#include "store/pgratelimiter.h"
+#include "store/pgstore.h"
 #include "store/sqlitestore.h"
 #include "sync/syncroutes.h"
 #include "util/clock.h"
@@ -38,6 +40,8 @@ namespace {
 struct Settings {
     std::string listen;
     std::string data;
+    std::string database;
+    std::size_t databaseConnections = 0;
     unsigned threads = 0;
     unsigned hashThreads = 0;
     std::size_t hashQueue = 0;
@@ -63,7 +67,16 @@ po::options_description optionsOf(Settings& s) {
     add("listen", po::value(&s.listen)->default_value("127.0.0.1:8080")->value_name("HOST:PORT"),
         "address and port to serve on; port 0 takes a free port (the log names it)");
     add("data", po::value(&s.data)->default_value("kelvora-data")->value_name("FOLDER"),
-        "folder of the data file kelvora-server.db (made when missing)");
+        "folder of the data file kelvora-server.db (made when missing); not used with "
+        "--database");
+    add("database", po::value(&s.database)->value_name("ADDRESS"),
+        "keep the data in this PostgreSQL database instead, shared by every server given the "
+        "same address: postgresql://USER:PASSWORD@HOST:PORT/DATABASE or libpq settings such as "
+        "\"host=HOST dbname=DATABASE user=USER\" (the tables are made when missing)");
+    add("database-connections",
+        po::value(&s.databaseConnections)->default_value(0)->value_name("N"),
+        "connections to --database; 0: one for every thread that may wait for it (serving, "
+        "hashing, and two for sync)");
     add("threads", po::value(&s.threads)->default_value(cores)->value_name("N"),
         "threads serving requests");
     // Hashing never takes more than half the cores, so a flood of sign-ins leaves the rest to sync.
@@ -145,6 +158,24 @@ void serve(asio::io_context& io) {
     }
 }
 
+// The embedded SQLite file in --data, or the PostgreSQL database of --database. `shown` gets
+// what the log may say about it: never the password of an address.
+std::unique_ptr<Store> openStore(const Settings& s, std::string& shown) {
+    if (s.database.empty()) {
+        shown = "SQLite file in " + s.data;
+        return std::make_unique<SqliteStore>(s.data);
+    }
+    const std::string address = pg::loggableAddress(s.database);
+    shown = "PostgreSQL " + address;
+    const std::size_t connections =
+        s.databaseConnections ? s.databaseConnections : std::size_t{s.threads} + s.hashThreads + 2;
+    try {
+        return std::make_unique<PgStore>(s.database, connections);
+    } catch (const std::exception& e) {
+        throw std::runtime_error("cannot use the database " + address + ": " + e.what());
+    }
+}
+
 int run(const Settings& s) {
     if (!initSecrets()) {
         std::cerr << "kelvora-server: libsodium cannot start\n";
@@ -183,14 +214,22 @@ int run(const Settings& s) {
     if (!s.tlsCert.empty())
         tls = serverTls(s.tlsCert, s.tlsKey);
 
-    SqliteStore store(s.data);
+    std::string storeShown;
+    const std::unique_ptr<Store> opened = openStore(s, storeShown);
+    Store& store = *opened;
     WorkPool pool(s.hashThreads, s.hashQueue, true);
-    // Pushes and pulls wait here for the store, away from the threads serving connections. The
-    // store takes one writer at a time, so two threads suffice; the short queue bounds the
-    // pushes (up to --max-body-mb each) held in memory.
+    // Pushes and pulls wait here for the store, away from the threads serving connections. An
+    // account's pushes are written one at a time, so two threads suffice; the short queue bounds
+    // the pushes (up to --max-body-mb each) held in memory.
     WorkPool storeWork(2, 16);
-    RateLimiter limiter(*clock, 15 * 60 * 1000);
-    Services services{store, *clock, limiter, s.limits, sms.get(), s.devOtp};
+    // Servers sharing a database count attempts there, so that each limit holds for all of them.
+    const std::int64_t attemptWindowMs = 15 * 60 * 1000;
+    std::unique_ptr<RateLimiter> limiter;
+    if (auto* postgres = dynamic_cast<PgStore*>(&store))
+        limiter = std::make_unique<PgRateLimiter>(postgres->pool(), *clock, attemptWindowMs);
+    else
+        limiter = std::make_unique<MemoryRateLimiter>(*clock, attemptWindowMs);
+    Services services{store, *clock, *limiter, s.limits, sms.get(), s.devOtp};
     decoyHash(); // made now, so the first unknown login is not slower than the others
 
     Router router(store, pool, storeWork);
@@ -218,7 +257,7 @@ int run(const Settings& s) {
             (local.address().is_v6() ? "[" + local.address().to_string() + "]"
                                      : local.address().to_string()) +
             ":" + std::to_string(local.port()));
-    logLine("data: " + s.data +
+    logLine("store: " + storeShown +
             (sms        ? "; text messages: " + sms->where()
              : s.devOtp ? "; sign-in codes answered as devCode"
                         : "; text messages not set up"));
@@ -246,7 +285,8 @@ int main(int argc, char** argv) {
         if (vm.count("help")) {
             std::cout << "kelvora-server: the cloud server of kelvora devices (accounts, staff "
                          "phone logins, backup sync).\n\n"
-                      << "Usage: kelvora-server [--listen HOST:PORT] [--data FOLDER] [options]\n\n"
+                      << "Usage: kelvora-server [--listen HOST:PORT] [--data FOLDER | --database "
+                         "ADDRESS] [options]\n\n"
                       << options
                       << "\nIt logs one line per request to standard error and "
                          "stops cleanly on SIGTERM or SIGINT.\n";

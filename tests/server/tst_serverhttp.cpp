@@ -1,12 +1,14 @@
 // The HTTP side of the real server: refusals, attempts, release info, stopping, TLS, and
 // sync staying fast while sign-ins flood the hashing pool.
 #include "support/serverprocess.h"
+#include "support/testpostgres.h"
 
 #include <algorithm>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QtTest>
 
@@ -351,6 +353,49 @@ private slots:
                                       QString("97531"), staff.value("token").toString(),
                                       staff.value("mainToken").toString(), QString("since=")})
             QVERIFY2(!log.contains(secret), qPrintable(secret));
+    }
+
+    // A --database the server cannot use stops it at once with a message that says why, and the
+    // password of the address never reaches the log.
+    void refusesADatabaseItCannotUse_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("message");
+        const QString unreadable = "kelvora-server: --database is not a PostgreSQL address";
+        QTest::newRow("broken address")
+            << "postgresql://owner:pa55%zzword@db.example.in/kelvora" << 2 << unreadable;
+        QTest::newRow("unknown setting")
+            << "host=db.example.in dbname=kelvora colour=blue password=pa55word" << 2 << unreadable;
+        QTest::newRow("no database server there")
+            << "postgresql://owner:pa55word@/kelvora?host=/nonexistent-kelvora" << 1
+            << "kelvora-server: cannot use the database user=owner dbname=kelvora "
+               "host=/nonexistent-kelvora: "
+               "connection to server on socket \"/nonexistent-kelvora/.s.PGSQL.5432\" failed";
+        if (!testsUsePostgres())
+            return;
+        // The test cluster itself, asked for what it does not have.
+        const QString cluster = TestPostgres::shared().newDatabase();
+        QString missing = cluster;
+        missing.replace(QRegularExpression("dbname=\\S+"), "dbname=missing");
+        QTest::newRow("no such database")
+            << missing + " password=pa55word" << 1 << "FATAL:  database \"missing\" does not exist";
+        QString stranger = cluster;
+        stranger.replace(QRegularExpression("user=\\S+"), "user=stranger");
+        QTest::newRow("no such user")
+            << stranger + " password=pa55word" << 1 << "FATAL:  role \"stranger\" does not exist";
+    }
+    void refusesADatabaseItCannotUse() {
+        QFETCH(QString, address);
+        QFETCH(int, exitCode);
+        QFETCH(QString, message);
+        ServerProcess refused({"--database", address});
+        QVERIFY(!refused.start());
+        QTRY_VERIFY(!refused.running());
+        QCOMPARE(refused.exitCode(), exitCode);
+        const QString log = refused.log();
+        QVERIFY2(log.contains(message), qPrintable(log));
+        QVERIFY2(!log.contains("pa55"), qPrintable(log));
+        QVERIFY2(!log.contains("listening"), qPrintable(log));
     }
 
     void servesHttps() {

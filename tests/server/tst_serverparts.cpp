@@ -60,7 +60,7 @@ private slots:
     // come in.
     void dropsExpiredKeysByTime() {
         SetClock clock;
-        RateLimiter limiter(clock, 15 * minute);
+        MemoryRateLimiter limiter(clock, 15 * minute);
         for (int i = 0; i < 100; ++i)
             QVERIFY(limiter.attempt({{"login:" + std::to_string(i) + "@y.in", 10}}).allowed);
         QCOMPARE(limiter.keyCount(), std::size_t(100));

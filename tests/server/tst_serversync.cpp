@@ -1,6 +1,8 @@
 // Sync push and pull on the real server, and a restart that keeps everything.
 #include "support/serverprocess.h"
+#include "support/testpostgres.h"
 
+#include <optional>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -143,15 +145,25 @@ private slots:
         QVERIFY(two.more);
     }
 
-    // While a push waits for the data file (another writer holds it), a server with one serving
-    // thread still answers requests that do not need the store.
+    // While a push waits for the store (another writer holds the data file, or the accounts of
+    // the database), a server with one serving thread still answers requests that do not need
+    // the store.
     void aPushWaitingForTheDiskHoldsUpNoOtherRequest() {
         ServerProcess own({"--threads", "1", "--limit-per-address", "1000"});
         QVERIFY(own.start());
         const QString token = own.newOwner("disk@spicehut.in").value("token").toString();
-        SQLite::Database other((own.dataFolder() + "/kelvora-server.db").toStdString(),
-                               SQLite::OPEN_READWRITE);
-        other.exec("BEGIN IMMEDIATE");
+        std::optional<SQLite::Database> file;
+        std::optional<TestPgSession> database;
+        if (own.usesPostgres()) {
+            database.emplace(own.databaseAddress());
+            QVERIFY2(database->exec("BEGIN") &&
+                         database->exec("LOCK TABLE accounts IN EXCLUSIVE MODE"),
+                     qPrintable(database->error()));
+        } else {
+            file.emplace((own.dataFolder() + "/kelvora-server.db").toStdString(),
+                         SQLite::OPEN_READWRITE);
+            file->exec("BEGIN IMMEDIATE");
+        }
         const QByteArray body =
             QJsonDocument(
                 QJsonObject{{"changes", QJsonArray{change("bills", "b1", 1, {{"total", 100}})}}})
@@ -168,13 +180,86 @@ private slots:
         took.start();
         const int status = own.get("/app/latest").status;
         const qint64 ms = took.elapsed();
-        other.exec("ROLLBACK");
+        if (database)
+            QVERIFY(database->exec("ROLLBACK"));
+        else
+            file->exec("ROLLBACK");
         QCOMPARE(status, 200);
         QVERIFY2(ms < 2000, qPrintable(QString("%1 ms").arg(ms)));
         // The push goes on once the file is free.
         const QByteArray pushed = ServerProcess::readAnswer(pushing);
         QVERIFY2(pushed.startsWith("HTTP/1.1 200 "), pushed.left(300).constData());
         QCOMPARE(pullAll(own, token).size(), 1);
+    }
+
+    // Servers given one database are one cloud: what one stores the other answers, device
+    // series never repeat, a staff sign-in on one ends the session the other gave out, and
+    // wrong passwords count against one limit on all of them.
+    void twoServersOnOneDatabaseAreOneCloud() {
+        if (!testsUsePostgres())
+            QSKIP("the SQLite file belongs to one server process; tst_serversync_pg runs this");
+        ServerProcess first({"--limit-per-address", "1000", "--limit-per-login", "3"});
+        QVERIFY2(first.start(), qPrintable(first.log()));
+        ServerProcess second({"--limit-per-address", "1000", "--limit-per-login", "3", "--database",
+                              first.databaseAddress()});
+        QVERIFY2(second.start(), qPrintable(second.log()));
+        const QJsonObject made = first.newOwner("two@spicehut.in");
+        const QString token = made.value("token").toString();
+        QCOMPARE(second.get("/staff/status", token).status, 200);
+        const ServerAnswer signedIn = second.post(
+            "/auth/login", {{"email", "two@spicehut.in"}, {"password", "secret-pass-1"}});
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(signedIn.json.value("tenantId"), made.value("tenantId"));
+
+        QCOMPARE(push(first, token, {change("bills", "b1", 1, {{"total", 100}})}).status, 200);
+        QCOMPARE(push(second, token, {change("bills", "b2", 2, {{"total", 200}})}).status, 200);
+        QCOMPARE(push(first, token, {change("bills", "b1", 3, {{"total", 150}})}).status, 200);
+        for (ServerProcess* s : {&first, &second}) {
+            const QJsonArray all = pullAll(*s, token);
+            QCOMPARE(all.size(), 2);
+            QCOMPARE(all.at(0).toObject().value("id").toString(), QString("b2"));
+            QCOMPARE(all.at(1).toObject().value("data").toObject().value("total").toInt(), 150);
+        }
+
+        const auto series = [&](ServerProcess& s, const QString& id) {
+            return s.post("/devices/register", {{"id", id}}, token)
+                .json.value("deviceCode")
+                .toString();
+        };
+        QCOMPARE(series(first, "pc"), QString("A"));
+        QCOMPARE(series(second, "phone"), QString("B"));
+        QCOMPARE(series(second, "pc"), QString("A"));
+
+        QCOMPARE(first
+                     .post("/staff/set",
+                           {{"login", "9876500031"},
+                            {"uid", "s1"},
+                            {"name", "Ravi"},
+                            {"role", "waiter"},
+                            {"startPin", "1234"}},
+                           token)
+                     .status,
+                 200);
+        const QString onFirst =
+            first.post("/staff/login", {{"login", "9876500031"}, {"pin", "1234"}})
+                .json.value("token")
+                .toString();
+        QVERIFY(!onFirst.isEmpty());
+        QCOMPARE(second.post("/staff/login", {{"login", "9876500031"}, {"pin", "1234"}}).status,
+                 200);
+        for (ServerProcess* s : {&first, &second}) {
+            const ServerAnswer replaced = s->post("/staff/pin", {{"next", "4321"}}, onFirst);
+            QCOMPARE(replaced.status, 401);
+            QCOMPARE(replaced.error(), QString("session_replaced"));
+        }
+
+        const QJsonObject wrong{{"email", "two@spicehut.in"}, {"password", "not-the-pass"}};
+        QCOMPARE(first.post("/auth/login", wrong).status, 401);
+        QCOMPARE(second.post("/auth/login", wrong).status, 401);
+        QCOMPARE(first.post("/auth/login", wrong).status, 401);
+        const QJsonObject right{{"email", "two@spicehut.in"}, {"password", "secret-pass-1"}};
+        QCOMPARE(second.post("/auth/login", right).status, 429);
+        QCOMPARE(first.post("/auth/login", right).status, 429);
     }
 
     void keepsEveryMemberOfTheData() {

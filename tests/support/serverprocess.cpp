@@ -1,5 +1,7 @@
 #include "support/serverprocess.h"
 
+#include "support/testpostgres.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -12,8 +14,16 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-ServerProcess::ServerProcess(QStringList arguments) : m_arguments(std::move(arguments)) {
+ServerProcess::ServerProcess(QStringList arguments)
+    : m_arguments(std::move(arguments)),
+      m_postgres(testsUsePostgres() && !m_arguments.contains("--database")) {
     m_process.setProgram(KELVORA_SERVER);
+}
+
+int ServerProcess::exitCode() const {
+    if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process.exitCode();
 }
 
 ServerProcess::~ServerProcess() {
@@ -45,8 +55,18 @@ bool ServerProcess::start() {
     QStringList args{"--listen",     QString("127.0.0.1:%1").arg(m_port),
                      "--data",       dataFolder(),
                      "--clock-file", m_dir.path() + "/clock"};
-    m_process.setArguments(args + m_arguments);
     const qsizetype logged = log().size(); // a restart looks only at what the new run writes
+    if (m_postgres && m_database.isEmpty()) {
+        TestPostgres& cluster = TestPostgres::shared();
+        m_database = cluster.newDatabase();
+        if (m_database.isEmpty()) {
+            m_log += "test: no PostgreSQL database: " + cluster.error() + "\n";
+            return false;
+        }
+    }
+    if (m_postgres)
+        args << "--database" << m_database;
+    m_process.setArguments(args + m_arguments);
     m_process.start();
     if (!m_process.waitForStarted(10000))
         return false;
@@ -56,6 +76,16 @@ bool ServerProcess::start() {
         const auto found = listening.match(log(), logged);
         if (found.hasMatch()) {
             m_port = found.captured(1).toUShort();
+            // A run meant for PostgreSQL that quietly used the SQLite file would prove nothing.
+            const QString store = m_postgres || m_arguments.contains("--database")
+                                      ? "store: PostgreSQL "
+                                      : "store: SQLite ";
+            while (log().indexOf(store, logged) < 0 && running() && !deadline.hasExpired())
+                m_process.waitForReadyRead(100);
+            if (log().indexOf(store, logged) < 0) {
+                m_log += "test: the server does not say it uses \"" + store + "\"\n";
+                return false;
+            }
             return true;
         }
         if (m_process.state() != QProcess::Running)

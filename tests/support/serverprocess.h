@@ -22,7 +22,9 @@ struct ServerAnswer {
 
 // The real kelvora-server, started on a free port of 127.0.0.1 with a fresh data folder and a
 // clock file the test can move, and stopped with SIGTERM when the test is done. Requests go over
-// real HTTP (or HTTPS, with `useTls`).
+// real HTTP (or HTTPS, with `useTls`). When the tests run on PostgreSQL (testsUsePostgres()),
+// each ServerProcess keeps its data in a fresh database of the test program's own cluster
+// instead, unless its arguments name a --database.
 class ServerProcess {
 public:
     // `arguments` are added to --listen, --data and --clock-file.
@@ -31,12 +33,18 @@ public:
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    // Starts the server and waits until it listens; false when it does not (its log says why).
-    // A restart listens on the port of the first start.
+    // Starts the server and waits until it listens on the store asked for; false when it does
+    // not (its log says why). A restart listens on the port of the first start and keeps its
+    // database.
     bool start();
     // Sends SIGTERM and waits: the exit code, or -1 when it did not stop within 10 s.
     int stop();
     bool running() const { return m_process.state() == QProcess::Running; }
+    // The exit code once the server has ended by itself, or -1 while it runs or when it crashed.
+    int exitCode() const;
+    bool usesPostgres() const { return m_postgres; }
+    // The --database address given to the server; empty on the SQLite store.
+    QString databaseAddress() const { return m_database; }
 
     QString baseUrl() const;
     quint16 port() const { return m_port; }
@@ -82,6 +90,8 @@ private:
     QStringList m_arguments;
     QProcess m_process;
     QString m_log;
+    bool m_postgres = false;
+    QString m_database;
     quint16 m_port = 0;
     bool m_tls = false;
     QList<QSslCertificate> m_trusted;

@@ -8,20 +8,24 @@ namespace {
 constexpr std::int64_t sweepEveryMs = 60 * 1000;
 }
 
-void RateLimiter::prune(std::deque<Entry>& entries, std::int64_t now) const {
+int retryMinutesOf(std::int64_t waitMs) {
+    return static_cast<int>(std::max<std::int64_t>(1, (waitMs + 59999) / 60000));
+}
+
+void MemoryRateLimiter::prune(std::deque<Entry>& entries, std::int64_t now) const {
     while (!entries.empty() && entries.front().at + m_windowMs <= now)
         entries.pop_front();
 }
 
 // Drops keys with nothing left in the window, so memory follows recent traffic only.
-void RateLimiter::sweep(std::int64_t now) {
+void MemoryRateLimiter::sweep(std::int64_t now) {
     for (auto it = m_keys.begin(); it != m_keys.end();) {
         prune(it->second, now);
         it = it->second.empty() ? m_keys.erase(it) : std::next(it);
     }
 }
 
-RateLimiter::Attempt RateLimiter::attempt(const std::vector<Rule>& rules) {
+RateLimiter::Attempt MemoryRateLimiter::attempt(const std::vector<Rule>& rules) {
     const std::int64_t now = m_clock.nowMs();
     std::lock_guard lock(m_mutex);
     // Every 4096 attempts, so a burst cannot pile keys up, and at least once a minute, so that
@@ -46,7 +50,7 @@ RateLimiter::Attempt RateLimiter::attempt(const std::vector<Rule>& rules) {
         }
     }
     if (waitMs > 0) {
-        result.retryMinutes = static_cast<int>(std::max<std::int64_t>(1, (waitMs + 59999) / 60000));
+        result.retryMinutes = retryMinutesOf(waitMs);
         return result;
     }
     result.allowed = true;
@@ -58,7 +62,7 @@ RateLimiter::Attempt RateLimiter::attempt(const std::vector<Rule>& rules) {
     return result;
 }
 
-void RateLimiter::forgive(const Attempt& attempt) {
+void MemoryRateLimiter::forgive(const Attempt& attempt) {
     if (!attempt.allowed)
         return;
     std::lock_guard lock(m_mutex);
@@ -73,7 +77,7 @@ void RateLimiter::forgive(const Attempt& attempt) {
     }
 }
 
-std::size_t RateLimiter::keyCount() {
+std::size_t MemoryRateLimiter::keyCount() {
     std::lock_guard lock(m_mutex);
     return m_keys.size();
 }

@@ -29,13 +29,25 @@ public:
         std::vector<std::string> keys;
     };
 
-    RateLimiter(const Clock& clock, std::int64_t windowMs) : m_clock(clock), m_windowMs(windowMs) {}
-
+    virtual ~RateLimiter() = default;
     // Lets the attempt through and counts it under every key when each is below its limit;
     // otherwise counts nothing.
-    Attempt attempt(const std::vector<Rule>& rules);
+    virtual Attempt attempt(const std::vector<Rule>& rules) = 0;
     // Takes a successful attempt back.
-    void forgive(const Attempt& attempt);
+    virtual void forgive(const Attempt& attempt) = 0;
+};
+
+// The whole minutes of a wait in milliseconds, at least 1.
+int retryMinutesOf(std::int64_t waitMs);
+
+// The counts in this process's memory, for a server that is alone with its data.
+class MemoryRateLimiter final : public RateLimiter {
+public:
+    MemoryRateLimiter(const Clock& clock, std::int64_t windowMs)
+        : m_clock(clock), m_windowMs(windowMs) {}
+
+    Attempt attempt(const std::vector<Rule>& rules) override;
+    void forgive(const Attempt& attempt) override;
     // How many keys are held (those with attempts in the window, and a few that just aged out).
     std::size_t keyCount();
 
