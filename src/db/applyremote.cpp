@@ -1,0 +1,154 @@
+#include "db/db.h"
+
+#include <QVariant>
+#include <SQLiteCpp/Statement.h>
+
+namespace {
+// A member's value as the store binds it. Lists and objects are no column's value.
+QVariant plainValue(const Json& value, const QString& member) {
+    switch (value.type()) {
+    case Json::value_t::null:
+        return QVariant();
+    case Json::value_t::boolean:
+        return value.get<bool>() ? 1 : 0;
+    case Json::value_t::number_integer:
+        return static_cast<qlonglong>(value.get<std::int64_t>());
+    case Json::value_t::number_unsigned:
+        if (value.get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
+            throw RecordError(QStringLiteral("\"%1\" is too large a number").arg(member));
+        return static_cast<qlonglong>(value.get<std::uint64_t>());
+    case Json::value_t::number_float:
+        return value.get<double>();
+    case Json::value_t::string:
+        return fromUtf8(value.get<std::string>());
+    default:
+        throw RecordError(QStringLiteral("\"%1\" is not a plain value").arg(member));
+    }
+}
+
+QString requiredText(const Json& data, const char* member) {
+    const auto found = data.find(member);
+    if (found == data.end() || !found->is_string())
+        throw RecordError(QStringLiteral("\"%1\" is not a text").arg(QLatin1String(member)));
+    return fromUtf8(found->get<std::string>());
+}
+
+// The data of a change with its deletion flag as the "deleted" column.
+Json withDeletedFlag(const Json& data, bool deleted) {
+    Json row = data;
+    row["deleted"] = deleted ? 1 : 0;
+    return row;
+}
+} // namespace
+
+const QStringList& Db::columnsOf(const char* table) {
+    auto found = m_columns.find(table);
+    if (found != m_columns.end())
+        return found->second;
+    QStringList names;
+    // The table name comes from the program itself, never from input.
+    SQLite::Statement q(m_db, std::string("PRAGMA table_info(") + table + ")");
+    while (q.executeStep())
+        names << QString::fromStdString(q.getColumn("name").getString());
+    return m_columns.emplace(table, std::move(names)).first->second;
+}
+
+void Db::_upsertByUid(const char* table, const QString& uid, long long updatedAt, const Json& row,
+                      bool immutable) {
+    if (!row.is_object())
+        throw RecordError(QStringLiteral("The data of a change is not an object"));
+    // Member names come from the network: only the table's own columns reach the statement,
+    // in the table's order; "id" never does, since local ids differ between devices.
+    std::vector<QString> keys;
+    std::vector<QVariant> values;
+    for (const QString& column : columnsOf(table)) {
+        if (column == QLatin1String("id"))
+            continue;
+        if (column == QLatin1String("uid")) {
+            keys.push_back(column);
+            values.push_back(uid);
+        } else if (column == QLatin1String("updated_at")) {
+            keys.push_back(column);
+            values.push_back(updatedAt);
+        } else if (const auto member = row.find(toUtf8(column)); member != row.end()) {
+            keys.push_back(column);
+            values.push_back(plainValue(*member, column));
+        }
+    }
+    const QString name = QLatin1String(table);
+    QStringList marks, updates;
+    for (const QString& key : keys) {
+        marks << QStringLiteral("?");
+        if (key != QLatin1String("uid"))
+            updates << key + QStringLiteral(" = excluded.") + key;
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(uid) DO ")
+                      .arg(name, QStringList(keys.begin(), keys.end()).join(QLatin1String(", ")),
+                           marks.join(QLatin1String(", ")));
+    if (immutable)
+        sql += QLatin1String("NOTHING");
+    else
+        sql += QStringLiteral("UPDATE SET %1 WHERE excluded.updated_at >= %2.updated_at")
+                   .arg(updates.join(QLatin1String(", ")), name);
+    execList(sql.toStdString(), values);
+}
+
+void Db::applyRemote(const QString& collection, const QString& uid, long long updatedAt,
+                     bool deleted, const Json& data) {
+    if (!data.is_object())
+        throw RecordError(QStringLiteral("The data of a change is not an object"));
+    if (collection == QLatin1String("settings")) {
+        if (!syncableSetting(uid))
+            return;
+        exec("INSERT INTO settings(key, value, updated_at) VALUES(?, ?, ?) ON CONFLICT(key) DO "
+             "UPDATE SET value = excluded.value, updated_at = excluded.updated_at "
+             "WHERE excluded.updated_at >= settings.updated_at",
+             {uid, requiredText(data, "value"), updatedAt});
+    } else if (collection == QLatin1String("customers")) {
+        exec("INSERT INTO customers(phone, name, updated_at) VALUES(?, ?, ?) ON CONFLICT(phone) "
+             "DO UPDATE SET name = excluded.name, updated_at = excluded.updated_at "
+             "WHERE excluded.updated_at >= customers.updated_at",
+             {uid, requiredText(data, "name"), updatedAt});
+    } else if (collection == QLatin1String("menu_items")) {
+        _upsertByUid("menu_items", uid, updatedAt, withDeletedFlag(data, deleted));
+    } else if (collection == QLatin1String("categories")) {
+        _upsertByUid("categories", uid, updatedAt, withDeletedFlag(data, deleted));
+    } else if (collection == QLatin1String("staff")) {
+        _upsertByUid("staff", uid, updatedAt, withDeletedFlag(data, deleted));
+    } else if (collection == QLatin1String("bills")) {
+        _upsertByUid("bills", uid, updatedAt, data);
+    } else if (collection == QLatin1String("day_close")) {
+        _upsertByUid("day_close", uid, updatedAt, data, true);
+    } else if (collection == QLatin1String("audit_log")) {
+        _upsertByUid("audit_log", uid, updatedAt, data, true);
+    }
+    // Collections of a newer program are left to it.
+}
+
+Db::PageResult Db::applyPulledPage(const std::vector<RemoteChange>& changes, long long next) {
+    PageResult result;
+    // One transaction for the page: a restore commits (and syncs the disk) once per page, and
+    // the cursor never runs ahead of, or behind, what was applied.
+    SQLite::Transaction t(m_db);
+    for (const RemoteChange& c : changes) {
+        m_db.exec("SAVEPOINT pulled_change");
+        try {
+            applyRemote(c.collection, c.uid, c.updatedAt, c.deleted, c.data);
+            m_db.exec("RELEASE pulled_change");
+            ++result.applied;
+        } catch (const std::exception& e) {
+            m_db.exec("ROLLBACK TO pulled_change");
+            m_db.exec("RELEASE pulled_change");
+            // Kept with its reason, so that one bad change neither stops every later run at
+            // this page nor vanishes unseen.
+            setAside("pull", c.collection, c.uid, c.updatedAt, c.deleted, dumpJson(c.data),
+                     QString::fromUtf8(e.what()));
+            ++result.setAside;
+        }
+    }
+    exec("INSERT INTO settings(key, value, updated_at) VALUES('sync_cursor', ?, ?) "
+         "ON CONFLICT(key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
+         {QString::number(next), _now()});
+    t.commit();
+    return result;
+}
