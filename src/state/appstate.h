@@ -269,8 +269,9 @@ public:
     // The synchroniser of the outbox; until one is set nothing is sent (the outbox still fills).
     void setSync(CloudSync* sync) { m_sync = sync; }
     CloudSync* sync() const { return m_sync; }
-    // The first link of a device (and every later sign-in): pulls the cloud's history, drops
-    // the sample menu when the cloud has one, uploads everything, then syncs as usual.
+    // Run after every sign-in. At the first link of a device it uploads everything the device
+    // has and pulls the cloud's whole history in one run, then drops the sample menu when the
+    // cloud has a menu; afterwards it syncs as usual.
     void joinCloud(Answer done);
     // The account screen's button: joinCloud until the first link is done, then syncNow.
     void syncCloudNow(Answer done);

@@ -24,31 +24,33 @@ void AppState::joinCloud(Answer done) {
         return done(QStringLiteral("Cloud sync is not available in this program"));
     const bool first = s(QStringLiteral("sync_initialized")) != QLatin1String("1");
     try {
-        // The whole history of the account is pulled at the first link.
-        if (first)
+        // The whole history of the account is pulled at the first link. The device's own
+        // records are queued before it, so that the outbox holds only what this device had: a
+        // device restored from the cloud does not send the history it pulled back up (and make
+        // every other device pull it once more). Untouched samples are never queued.
+        if (first) {
             saveLocal(QStringLiteral("sync_cursor"), QStringLiteral("0"));
+            m_db.enqueueEverything();
+        }
     } catch (const std::exception& e) {
         return done(failureText(e));
     }
     m_sync->syncNow([this, first, done = std::move(done)](Refusal failure) {
-        const auto finish = [this, done](Refusal result) {
-            reloadStaffKeepingCurrent();
-            notifyListeners();
-            done(result);
-        };
         if (failure)
             return done(failure); // everything is tried again later
-        if (!first)
-            return finish(std::nullopt);
-        try {
-            m_db.dropUntouchedSampleItemsIfCloudHasMenu();
-            reloadMenu();
-            m_db.enqueueEverything();
-            saveLocal(QStringLiteral("sync_initialized"), QStringLiteral("1"));
-        } catch (const std::exception& e) {
-            return finish(failureText(e));
+        Refusal result;
+        if (first) {
+            try {
+                m_db.dropUntouchedSampleItemsIfCloudHasMenu();
+                reloadMenu();
+                saveLocal(QStringLiteral("sync_initialized"), QStringLiteral("1"));
+            } catch (const std::exception& e) {
+                result = failureText(e);
+            }
         }
-        m_sync->syncNow(finish);
+        reloadStaffKeepingCurrent();
+        notifyListeners();
+        done(result);
     });
 }
 

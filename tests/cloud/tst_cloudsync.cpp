@@ -358,9 +358,18 @@ private slots:
         a->state.change(4, a->item("Dosa")->id * 1000, 2);
         const BillRecord bill = a->state.pay(4, "Cash", "Ravi");
         QCOMPARE(said(a->syncNow()), "-");
+        const QString cursor = a->state.s("sync_cursor");
 
         Synced fresh(server.baseUrl());
         QCOMPARE(said(fresh.login(email)), "-");
+        // What it pulled is not sent back: after the restore the server holds only the new
+        // device's own records (its four sample categories).
+        const ServerAnswer after = server.get("/sync/pull?since=" + cursor, ownerToken(email));
+        QCOMPARE(after.status, 200);
+        QStringList sentBack;
+        for (const QJsonValue c : after.json["changes"].toArray())
+            sentBack << c["collection"].toString();
+        QCOMPARE(sentBack, QStringList(4, "categories"));
         const Settings s = fresh.store.db->loadSettings();
         QCOMPARE(s.value("biz_addr"), "12 MG Road");
         QVERIFY(!s.contains("bill_host"));
