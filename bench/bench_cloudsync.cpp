@@ -10,6 +10,7 @@
 #include "models/datetimetext.h"
 #include "state/appstate.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -150,14 +151,18 @@ int main(int argc, char** argv) {
     // The last page's callback also reloads the state; the pages before it are applies alone.
     std::vector<double>& pages = fresh.client.pullMs;
     const double lastMs = pages.empty() ? 0 : pages.back();
-    double longest = 0;
-    for (std::size_t i = 0; i + 1 < pages.size(); ++i)
-        longest = std::max(longest, pages[i]);
+    std::vector<double> applies(pages.begin(), pages.end() - (pages.empty() ? 0 : 1));
+    std::sort(applies.begin(), applies.end());
+    const double longest = applies.empty() ? 0 : applies.back();
+    const double median = applies.empty() ? 0 : applies[applies.size() / 2];
+    const double p90 = applies.empty() ? 0 : applies[applies.size() * 9 / 10];
 
     std::printf("bills: %d\n", bills);
     std::printf("first link, upload of everything: %.1f s\n", uploadS);
     std::printf("new device, restore from the cloud: %.1f s (%zu pages)\n", restoreS, pages.size());
-    std::printf("longest page apply on the event thread: %.1f ms\n", longest);
+    std::printf("page apply on the event thread: median %.1f ms, 90th percentile %.1f ms, "
+                "longest %.1f ms\n",
+                median, p90, longest);
     std::printf("last page with the reload of the state: %.1f ms\n", lastMs);
 
     server.terminate();
@@ -171,6 +176,8 @@ int main(int argc, char** argv) {
                                             {"restore_s", restoreS},
                                             {"pages", static_cast<qint64>(pages.size())},
                                             {"page_ms", longest},
+                                            {"page_median_ms", median},
+                                            {"page_p90_ms", p90},
                                             {"last_page_ms", lastMs}})
                       .toJson());
     }

@@ -59,38 +59,50 @@ void Db::_upsertByUid(const char* table, const QString& uid, long long updatedAt
         throw RecordError(QStringLiteral("The data of a change is not an object"));
     // Member names come from the network: only the table's own columns reach the statement,
     // in the table's order; "id" never does, since local ids differ between devices.
-    std::vector<QString> keys;
+    const QStringList& columns = columnsOf(table);
     std::vector<QVariant> values;
-    for (const QString& column : columnsOf(table)) {
+    values.reserve(columns.size());
+    quint64 present = 0;
+    for (qsizetype i = 0; i < columns.size() && i < 64; ++i) {
+        const QString& column = columns[i];
         if (column == QLatin1String("id"))
             continue;
         if (column == QLatin1String("uid")) {
-            keys.push_back(column);
             values.push_back(uid);
         } else if (column == QLatin1String("updated_at")) {
-            keys.push_back(column);
             values.push_back(updatedAt);
         } else if (const auto member = row.find(toUtf8(column)); member != row.end()) {
-            keys.push_back(column);
             values.push_back(plainValue(*member, column));
+        } else {
+            continue;
         }
+        present |= quint64(1) << i;
     }
-    const QString name = QLatin1String(table);
-    QStringList marks, updates;
-    for (const QString& key : keys) {
-        marks << QStringLiteral("?");
-        if (key != QLatin1String("uid"))
-            updates << key + QStringLiteral(" = excluded.") + key;
+    // A restore applies thousands of changes of the same shape: their statement is built once.
+    std::string& sql = m_upserts[std::string(table) + ':' + std::to_string(present) +
+                                 (immutable ? ":keep" : ":update")];
+    if (sql.empty()) {
+        QStringList keys, marks, updates;
+        for (qsizetype i = 0; i < columns.size() && i < 64; ++i) {
+            if (!(present & (quint64(1) << i)))
+                continue;
+            keys << columns[i];
+            marks << QStringLiteral("?");
+            if (columns[i] != QLatin1String("uid"))
+                updates << columns[i] + QStringLiteral(" = excluded.") + columns[i];
+        }
+        const QString name = QLatin1String(table);
+        QString text =
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(uid) DO ")
+                .arg(name, keys.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        if (immutable)
+            text += QLatin1String("NOTHING");
+        else
+            text += QStringLiteral("UPDATE SET %1 WHERE excluded.updated_at >= %2.updated_at")
+                        .arg(updates.join(QLatin1String(", ")), name);
+        sql = text.toStdString();
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT(uid) DO ")
-                      .arg(name, QStringList(keys.begin(), keys.end()).join(QLatin1String(", ")),
-                           marks.join(QLatin1String(", ")));
-    if (immutable)
-        sql += QLatin1String("NOTHING");
-    else
-        sql += QStringLiteral("UPDATE SET %1 WHERE excluded.updated_at >= %2.updated_at")
-                   .arg(updates.join(QLatin1String(", ")), name);
-    execList(sql.toStdString(), values);
+    execList(sql, values);
 }
 
 void Db::applyRemote(const QString& collection, const QString& uid, long long updatedAt,
@@ -126,29 +138,43 @@ void Db::applyRemote(const QString& collection, const QString& uid, long long up
 }
 
 Db::PageResult Db::applyPulledPage(const std::vector<RemoteChange>& changes, long long next) {
-    PageResult result;
     // One transaction for the page: a restore commits (and syncs the disk) once per page, and
-    // the cursor never runs ahead of, or behind, what was applied.
-    SQLite::Transaction t(m_db);
-    for (const RemoteChange& c : changes) {
-        m_db.exec("SAVEPOINT pulled_change");
-        try {
-            applyRemote(c.collection, c.uid, c.updatedAt, c.deleted, c.data);
-            m_db.exec("RELEASE pulled_change");
-            ++result.applied;
-        } catch (const std::exception& e) {
-            m_db.exec("ROLLBACK TO pulled_change");
-            m_db.exec("RELEASE pulled_change");
-            // Kept with its reason, so that one bad change neither stops every later run at
-            // this page nor vanishes unseen.
-            setAside("pull", c.collection, c.uid, c.updatedAt, c.deleted, dumpJson(c.data),
-                     QString::fromUtf8(e.what()));
-            ++result.setAside;
+    // the cursor never runs ahead of, or behind, what was applied. A page is first applied
+    // whole; only a page with a change that fails is applied again change by change.
+    const auto apply = [&](bool oneByOne) {
+        PageResult result;
+        SQLite::Transaction t(m_db);
+        for (const RemoteChange& c : changes) {
+            if (!oneByOne) {
+                applyRemote(c.collection, c.uid, c.updatedAt, c.deleted, c.data);
+                ++result.applied;
+                continue;
+            }
+            m_db.exec("SAVEPOINT pulled_change");
+            try {
+                applyRemote(c.collection, c.uid, c.updatedAt, c.deleted, c.data);
+                m_db.exec("RELEASE pulled_change");
+                ++result.applied;
+            } catch (const std::exception& e) {
+                m_db.exec("ROLLBACK TO pulled_change");
+                m_db.exec("RELEASE pulled_change");
+                // Kept with its reason, so that one bad change neither stops every later run
+                // at this page nor vanishes unseen.
+                setAside("pull", c.collection, c.uid, c.updatedAt, c.deleted, dumpJson(c.data),
+                         QString::fromUtf8(e.what()));
+                ++result.setAside;
+            }
         }
+        exec("INSERT INTO settings(key, value, updated_at) VALUES('sync_cursor', ?, ?) "
+             "ON CONFLICT(key) DO UPDATE SET value = excluded.value, "
+             "updated_at = excluded.updated_at",
+             {QString::number(next), _now()});
+        t.commit();
+        return result;
+    };
+    try {
+        return apply(false);
+    } catch (const std::exception&) {
+        return apply(true); // the first try was rolled back as a whole
     }
-    exec("INSERT INTO settings(key, value, updated_at) VALUES('sync_cursor', ?, ?) "
-         "ON CONFLICT(key) DO UPDATE SET value = excluded.value, updated_at = excluded.updated_at",
-         {QString::number(next), _now()});
-    t.commit();
-    return result;
 }

@@ -264,4 +264,6 @@ private:
     // After the connection, so that the statements are finalized before it closes.
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_prepared;
     std::unordered_map<std::string, QStringList> m_columns;
+    // Upsert statements by table, the columns present (a bit per column) and immutability.
+    std::unordered_map<std::string, std::string> m_upserts;
 };
