@@ -37,6 +37,8 @@ gbench bench_totals
 gbench bench_billslip
 gbench bench_startup
 gbench bench_server
+echo "== bench_cloudsync" >&2
+"$build/bench/bench_cloudsync" --json "$out/bench_cloudsync.json"
 echo "== bench_startup_ui" >&2
 "$build/bench/bench_startup_ui" $((reps * 4 + 1)) --json "$out/bench_startup_ui.json"
 
@@ -146,6 +148,15 @@ row("Server requests per second, one connection: push", server(ps, "items_per_se
 row("Server wrong passwords checked per second during that flood",
     server(fl, "wrong_per_second"), None, "(information)", True, unit=per_s)
 
+sync = json.loads((out / "bench_cloudsync.json").read_text())
+secs = lambda x: f"{x / 1000:.1f} s"
+row(f"First link uploads a year of bills ({sync['bills']:,}) through the server (wall)",
+    sync["upload_s"] * 1000, None, "(information)", True, unit=secs)
+row("A new device restores them from the server (wall)", sync["restore_s"] * 1000, None,
+    "< 60 s", sync["restore_s"] < 60, unit=secs)
+row("Longest hold of the event thread by one pulled page of 500 changes", sync["page_ms"], None,
+    "< 50 ms", sync["page_ms"] < 50)
+
 head = ("Figure", "Measured", "Floor", "Ratio", "Target", "Met")
 print(f"Machine: {machine}\n")
 print("| " + " | ".join(head) + " |")
@@ -158,6 +169,7 @@ print("\nMedians of repetitions run in random order. Wall: elapsed time; the oth
       "reports beside fetching the same bills and parsing their lines JSON; search beside a plain "
       "lower-case substring scan; start-up beside a bare Qt Quick window with one text; the server's "
       "requests beside its own /healthz on the same connection (HTTP alone), and the pull during "
-      "a flood beside the pull alone.")
+      "a flood beside the pull alone. The cloud sync figures are single runs of the whole upload "
+      "and restore.")
 print(f"Benchmarks ran for {seconds} s.")
 PY

@@ -1,4 +1,5 @@
 #include "cloud/networkclient.h"
+#include "cloud/syncservice.h"
 #include "db/db.h"
 #include "state/appstate.h"
 #include "ui/common/appstatesingleton.h"
@@ -30,6 +31,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     state->setCloudClient(&cloud);
+    const SyncService sync(*state);
     state->startBackground();
 
     AppStateSingleton::instance = state.get();

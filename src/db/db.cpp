@@ -113,3 +113,12 @@ int Db::exec(const char* sql, std::initializer_list<QVariant> params) {
         bindValue(st, ++i, p);
     return st.exec();
 }
+
+int Db::execList(const std::string& sql, const std::vector<QVariant>& params) {
+    SQLite::Statement& st = prepared(sql.c_str());
+    const Rewind rewind{st};
+    int i = 0;
+    for (const QVariant& p : params)
+        bindValue(st, ++i, p);
+    return st.exec();
+}

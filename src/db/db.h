@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <QMap>
+#include <QStringList>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <SQLiteCpp/Transaction.h>
@@ -35,7 +36,7 @@ public:
 // is one transaction together with its outbox row.
 class Db {
 public:
-    static constexpr int schemaVersion = 15;
+    static constexpr int schemaVersion = 16;
     static constexpr const char* fileName = "tarvik_pos.db";
 
     // Opens (creating or upgrading) the file in the data folder. Throws DbError; a failed
@@ -179,9 +180,65 @@ public:
     // Every column but "id" and "uid".
     static Json _plainRow(const Row& row);
 
+    // Cloud synchronisation: the outbox, pulled changes, and changes set aside.
+    struct OutboxRow {
+        qint64 id = 0;
+        QString collection;
+        QString uid;
+        long long updatedAt = 0;
+        bool deleted = false;
+        QString json;
+    };
+    // The oldest queued changes, at most `limit`, in queue order.
+    std::vector<OutboxRow> outboxBatch(int limit);
+    int outboxCount();
+    // Removes exactly these rows; nothing for an empty list.
+    void outboxRemove(const std::vector<qint64>& ids);
+    // Moves one queued change the server refuses for good into the rejected changes, with the
+    // reason, in one transaction.
+    void outboxSetAside(qint64 id, const QString& reason);
+
+    // One change as the server sends it.
+    struct RemoteChange {
+        QString collection;
+        QString uid;
+        long long updatedAt = 0;
+        bool deleted = false;
+        Json data = Json::object();
+    };
+    // Applies one pulled change by its uid, the newer (or equal) change winning. Throws on a
+    // change the store cannot take (a broken constraint, a member that is not a plain value).
+    void applyRemote(const QString& collection, const QString& uid, long long updatedAt,
+                     bool deleted, const Json& data);
+    // Applies a pulled page and saves the pull cursor as `next`, all in one transaction. A
+    // change that fails is set aside with its reason and the rest of the page is applied.
+    struct PageResult {
+        int applied = 0;
+        int setAside = 0;
+    };
+    PageResult applyPulledPage(const std::vector<RemoteChange>& changes, long long next);
+    // Inserts or updates the row of a program-named table by uid. Only members that are columns
+    // of the table reach the statement; "id" never does.
+    void _upsertByUid(const char* table, const QString& uid, long long updatedAt, const Json& row,
+                      bool immutable = false);
+    // Changes the server refused, or pulled changes this store could not take.
+    int rejectedCount();
+    std::vector<Row> rejectedChanges();
+
+    // The first link: the outbox is replaced by every lasting record of this device.
+    void enqueueEverything();
+    // Untouched sample items: those a new file is created with, unchanged since.
+    int promoteSampleItems();
+    void dropUntouchedSampleItemsIfCloudHasMenu();
+    // Sets an item's photo path only: no change time, nothing queued (a device-local file).
+    void setItemImagePath(qint64 id, const QString& path);
+
     // Plain query helpers with bound parameters; values are never pasted into SQL text.
     std::vector<Row> rows(const char* sql, std::initializer_list<QVariant> params = {});
     int exec(const char* sql, std::initializer_list<QVariant> params = {});
+    // The same with parameters counted at run time (statements built from a program-checked list
+    // of column names).
+    int execList(const std::string& sql, const std::vector<QVariant>& params);
 
     SQLite::Database& connection() { return m_db; }
     ~Db();
@@ -194,6 +251,10 @@ private:
     // The prepared statement of a program-written SQL text, made once and reset for each use:
     // preparing is most of the cost of a small statement.
     SQLite::Statement& prepared(const char* sql);
+    // Column names of a program-named table, read from the schema once.
+    const QStringList& columnsOf(const char* table);
+    void setAside(const char* direction, const QString& collection, const QString& uid,
+                  long long updatedAt, bool deleted, const QString& json, const QString& reason);
 
     Db(const QString& path, const Clock& clock);
 
@@ -202,4 +263,7 @@ private:
     SQLite::Database m_db;
     // After the connection, so that the statements are finalized before it closes.
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_prepared;
+    std::unordered_map<std::string, QStringList> m_columns;
+    // Upsert statements by table, the columns present (a bit per column) and immutability.
+    std::unordered_map<std::string, std::string> m_upserts;
 };

@@ -151,4 +151,6 @@ void upgradeSchema(SQLite::Database& db, int v) {
         addColumnIfMissing(db, "menu_items", "image_b64", "image_b64 TEXT");
     if (v < 15)
         schema::createSpeedIndexes(db);
+    if (v < 16)
+        db.exec(schema::rejectedTable);
 }

@@ -11,3 +11,29 @@ void Db::_enqueue(const SQLite::Transaction&, const QString& collection, const Q
     exec("INSERT INTO outbox(collection, uid, updated_at, deleted, json) VALUES(?, ?, ?, ?, ?)",
          {collection, uid, updatedAt, deleted ? 1 : 0, dumpJson(data)});
 }
+
+std::vector<Db::OutboxRow> Db::outboxBatch(int limit) {
+    std::vector<OutboxRow> batch;
+    for (const Row& r : rows("SELECT id, collection, uid, updated_at, deleted, json FROM outbox "
+                             "ORDER BY id LIMIT ?",
+                             {limit}))
+        batch.push_back(OutboxRow{r.value("id").toLongLong(), r.value("collection").toString(),
+                                  r.value("uid").toString(), r.value("updated_at").toLongLong(),
+                                  r.value("deleted").toLongLong() == 1,
+                                  r.value("json").toString()});
+    return batch;
+}
+
+int Db::outboxCount() {
+    return rows("SELECT COUNT(*) c FROM outbox")[0].value("c").toInt();
+}
+
+// By id only, never by a range: changes queued while a batch was on its way stay queued.
+void Db::outboxRemove(const std::vector<qint64>& ids) {
+    if (ids.empty())
+        return;
+    SQLite::Transaction t(m_db);
+    for (qint64 id : ids)
+        exec("DELETE FROM outbox WHERE id = ?", {id});
+    t.commit();
+}

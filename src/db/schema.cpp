@@ -67,6 +67,21 @@ const char* const outboxTable =
     "uid TEXT NOT NULL, updated_at INTEGER NOT NULL, deleted INTEGER NOT NULL DEFAULT 0, "
     "json TEXT NOT NULL)";
 
+// Changes the server refused for good ("push") and pulled changes this store could not take
+// ("pull"), kept with the reason so that nothing is dropped unseen.
+const char* const rejectedTable =
+    "CREATE TABLE sync_rejected(id INTEGER PRIMARY KEY AUTOINCREMENT, direction TEXT NOT NULL, "
+    "collection TEXT NOT NULL, uid TEXT NOT NULL, updated_at INTEGER NOT NULL, "
+    "deleted INTEGER NOT NULL DEFAULT 0, json TEXT NOT NULL, reason TEXT NOT NULL, "
+    "at INTEGER NOT NULL)";
+
+bool isSampleItem(const QString& name, double price) {
+    for (const SampleItem& s : sampleMenu)
+        if (name == QLatin1String(s.name) && price == s.price)
+            return true;
+    return false;
+}
+
 QString billsTable(const QString& name) {
     return QStringLiteral(
                "CREATE TABLE %1(id INTEGER PRIMARY KEY AUTOINCREMENT, fy TEXT NOT NULL, "
@@ -103,7 +118,7 @@ void create(SQLite::Database& db) {
         db.exec(sql);
     db.exec(billsTable(QStringLiteral("bills")).toStdString());
     for (const char* sql : {staffTable, auditTable, dayCloseTable, settingsTable, customersTable,
-                            outboxTable, categoriesTable, categoriesUidIndex})
+                            outboxTable, rejectedTable, categoriesTable, categoriesUidIndex})
         db.exec(sql);
 
     SQLite::Statement category(db, "INSERT INTO categories(name, sort, hidden, uid, updated_at, "

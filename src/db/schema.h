@@ -10,6 +10,10 @@ extern const char* const settingsTable;
 extern const char* const categoriesTable;
 extern const char* const categoriesUidIndex;
 extern const char* const outboxTable;
+extern const char* const rejectedTable;
+
+// One of the sample items a new file is created with (same name and price).
+bool isSampleItem(const QString& name, double price);
 
 // Unique uid index statement of one table: idx_{table}_uid.
 QString uidIndex(const QString& table);

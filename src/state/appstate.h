@@ -5,6 +5,7 @@
 #include "models/customer.h"
 #include "models/paymode.h"
 #include "state/cloudclient.h"
+#include "state/cloudsync.h"
 #include "state/orderbook.h"
 
 #include <functional>
@@ -265,6 +266,32 @@ public:
     void setJoinCloud(std::function<void(std::function<void()>)> join) {
         m_joinCloud = std::move(join);
     }
+    // The synchroniser of the outbox; until one is set nothing is sent (the outbox still fills).
+    void setSync(CloudSync* sync) { m_sync = sync; }
+    CloudSync* sync() const { return m_sync; }
+    // Run after every sign-in. At the first link of a device it uploads everything the device
+    // has and pulls the cloud's whole history in one run, then drops the sample menu when the
+    // cloud has a menu; afterwards it syncs as usual.
+    void joinCloud(Answer done);
+    // The account screen's button: joinCloud until the first link is done, then syncNow.
+    void syncCloudNow(Answer done);
+    // Reloads what pulled changes may have touched and notifies.
+    void _onPulled();
+    // Photos that arrived as text become files of this device.
+    void restoreItemPhotos();
+    // Photos of items saved before photos travelled are encoded and queued.
+    void backupOldPhotos();
+    // The time of the last complete sync ("last_backup_ms"), none when there was none.
+    std::optional<qint64> lastBackup() const;
+    // A linked, first-synced device that no complete sync has reached for 48 hours.
+    bool backupWarning() const;
+    static constexpr qint64 backupWarningMs = 48LL * 60 * 60 * 1000;
+    int outboxCount();
+    int rejectedCount();
+    // The synchroniser's last failure, none when it has none.
+    std::optional<QString> syncError() const;
+    bool syncBusy() const;
+
     // Set after a sign-out this device did not ask for; cleared by every sign-in.
     const std::optional<QString>& signedOutNote() const { return m_signedOutNote; }
 
@@ -310,6 +337,11 @@ signals:
 
 private:
     void tick();
+    // The tick's cloud steps: sample promotion, photo backfill, sync if needed.
+    void cloudTick();
+    bool syncReady() const;
+    // After a payment or a customer save: a sync within seconds on a first-synced device.
+    void kickSync();
     // Sends the end of a phone login to the server; a failure changes nothing here.
     void endStaffLogin(const Staff& staff);
     void loadOrderMeta();
@@ -351,6 +383,7 @@ private:
     bool m_online = true;
     CloudClient* m_cloud = nullptr;
     std::function<void(std::function<void()>)> m_joinCloud;
+    CloudSync* m_sync = nullptr;
     std::optional<QString> m_signedOutNote;
 
     // Lower-case names, their words and code texts, in menu order, for searchItems.

@@ -25,9 +25,9 @@ void AppState::startBackground() {
     m_tickTimer->start();
 }
 
-// Each step waits for the one before. The main-device check and the sync join here as those
-// features arrive; the notification keeps time-based displays (waiting times, old orders)
-// current even when nothing else changes.
+// Each step waits for the one before. The main-device check joins here when that feature
+// arrives; the notification keeps time-based displays (waiting times, old orders) current even
+// when nothing else changes.
 void AppState::tick() {
     if (toLocalDateTime(m_clock.now()).date() != m_todayDate) {
         try {
@@ -36,5 +36,32 @@ void AppState::tick() {
             qWarning() << "Could not read today's takings:" << e.what();
         }
     }
-    checkForUpdate([this] { notifyListeners(); });
+    checkForUpdate([this] {
+        cloudTick();
+        notifyListeners();
+    });
+}
+
+// Background work swallows its errors: the next tick tries again.
+void AppState::cloudTick() {
+    if (!cloudLinked())
+        return;
+    const bool initialized = s(QStringLiteral("sync_initialized")) == QLatin1String("1");
+    try {
+        if (initialized && isMainDevice() &&
+            s(QStringLiteral("samples_promoted")) != QLatin1String("1")) {
+            const int promoted = m_db.promoteSampleItems();
+            saveLocal(QStringLiteral("samples_promoted"), QStringLiteral("1"));
+            if (promoted > 0)
+                reloadMenu();
+        }
+        if (s(QStringLiteral("photos_backfilled")) != QLatin1String("1")) {
+            backupOldPhotos();
+            saveLocal(QStringLiteral("photos_backfilled"), QStringLiteral("1"));
+        }
+    } catch (const std::exception& e) {
+        qWarning() << "Background cloud step failed:" << e.what();
+    }
+    if (initialized && m_sync)
+        m_sync->syncIfNeeded();
 }

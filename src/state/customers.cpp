@@ -14,6 +14,7 @@ Refusal AppState::saveCustomer(const QString& name, const QString& phone) {
         return QStringLiteral("Enter the name");
     m_db.saveCustomer(number, trimmed);
     audit(QStringLiteral("Customer saved"), QStringLiteral("%1 (%2)").arg(trimmed, number));
+    kickSync();
     notifyListeners();
     return std::nullopt;
 }

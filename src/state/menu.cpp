@@ -13,14 +13,9 @@ std::optional<QString> photoCopy(const MenuItem& item, const MenuItem* old) {
         return std::nullopt;
     if (old && old->image == item.image && old->imageB64 && !old->imageB64->isEmpty())
         return old->imageB64;
-    QFile file(*item.image);
-    if (!file.exists())
+    if (!QFile::exists(*item.image))
         return old ? old->imageB64 : std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    if (const auto jpg = shrinkPhotoJpg(file.readAll()))
-        return QString::fromLatin1(jpg->toBase64());
-    return std::nullopt;
+    return photoFileBase64(*item.image);
 }
 } // namespace
 

@@ -41,6 +41,7 @@ std::pair<BillRecord, Refusal> AppState::storePayment(qint64 place, const QStrin
     m_orders.end(Place(place));
     m_settings.insert(QStringLiteral("ometa"), orderMetaText());
     Refusal afterwards = addToToday(bill);
+    kickSync();
     notifyListeners();
     return {bill, afterwards};
 }

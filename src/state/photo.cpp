@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
@@ -50,4 +51,13 @@ std::optional<QByteArray> shrinkPhotoJpg(const QByteArray& bytes) {
         if (quality >= 56)
             quality -= 5;
     }
+}
+
+std::optional<QString> photoFileBase64(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (const auto jpg = shrinkPhotoJpg(file.readAll()))
+        return QString::fromLatin1(jpg->toBase64());
+    return std::nullopt;
 }

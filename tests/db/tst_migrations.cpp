@@ -94,6 +94,10 @@ static const QMap<int, QStringList> historicalSchema{
     {12, {"ALTER TABLE menu_items ADD COLUMN code INTEGER"}},
     {13, {"ALTER TABLE bills ADD COLUMN platform_id TEXT NOT NULL DEFAULT ''"}},
     {14, {"ALTER TABLE menu_items ADD COLUMN image_b64 TEXT"}},
+    {15,
+     {"CREATE INDEX idx_bills_created ON bills(created_at)",
+      "CREATE INDEX idx_bills_phone ON bills(cust_phone)",
+      "CREATE INDEX idx_audit_at ON audit_log(at)"}},
 };
 
 namespace {
@@ -142,8 +146,9 @@ QStringList indexNames(Db& db) {
     return names;
 }
 
-const char* const allTables[] = {"menu_items", "carts",    "bills",     "staff",  "audit_log",
-                                 "day_close",  "settings", "customers", "outbox", "categories"};
+const char* const allTables[] = {"menu_items", "carts",      "bills",        "staff",
+                                 "audit_log",  "day_close",  "settings",     "customers",
+                                 "outbox",     "categories", "sync_rejected"};
 } // namespace
 
 class TestMigrations : public QObject {
@@ -152,7 +157,7 @@ class TestMigrations : public QObject {
 private slots:
     void everyVersionReachesTheCurrentSchema_data() {
         QTest::addColumn<int>("version");
-        for (int v = 1; v <= 14; ++v)
+        for (int v = 1; v <= 15; ++v)
             QTest::addRow("version %d", v) << v;
     }
     void everyVersionReachesTheCurrentSchema() {
@@ -162,7 +167,7 @@ private slots:
         buildOldFile(dir.path(), version);
         ManualClock clock(localTime(2025, 6, 10));
         auto db = Db::open(dir.path(), clock);
-        QCOMPARE(db->rows("PRAGMA user_version")[0]["user_version"].toInt(), 15);
+        QCOMPARE(db->rows("PRAGMA user_version")[0]["user_version"].toInt(), 16);
         for (const char* table : allTables)
             QVERIFY2(columnSet(*db, table) == columnSet(*fresh.db, table), table);
         QCOMPARE(indexNames(*db), indexNames(*fresh.db));

@@ -40,6 +40,10 @@ static const QMap<QString, QStringList> expectedTables{
     {"categories",
      {"id|INTEGER|0|null|1", "name|TEXT|1|null|0", "sort|INTEGER|1|0|0", "hidden|INTEGER|1|0|0",
       "uid|TEXT|0|null|0", "updated_at|INTEGER|1|0|0", "deleted|INTEGER|1|0|0"}},
+    {"sync_rejected",
+     {"id|INTEGER|0|null|1", "direction|TEXT|1|null|0", "collection|TEXT|1|null|0",
+      "uid|TEXT|1|null|0", "updated_at|INTEGER|1|null|0", "deleted|INTEGER|1|0|0",
+      "json|TEXT|1|null|0", "reason|TEXT|1|null|0", "at|INTEGER|1|null|0"}},
 };
 
 static const QStringList expectedIndexes{
@@ -56,14 +60,14 @@ private slots:
     void newFileHasEveryTableAsDeclared() {
         TestStore store;
         Db& db = *store.db;
-        QCOMPARE(db.rows("PRAGMA user_version")[0]["user_version"].toInt(), 15);
+        QCOMPARE(db.rows("PRAGMA user_version")[0]["user_version"].toInt(), 16);
         QStringList tables;
         for (const Row& r : db.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
                                     "NOT LIKE 'sqlite_%' ORDER BY rowid"))
             tables << r["name"].toString();
         QCOMPARE(tables,
                  (QStringList{"menu_items", "carts", "bills", "staff", "audit_log", "day_close",
-                              "settings", "customers", "outbox", "categories"}));
+                              "settings", "customers", "outbox", "sync_rejected", "categories"}));
         for (auto it = expectedTables.begin(); it != expectedTables.end(); ++it)
             QCOMPARE(tableInfo(db, it.key().toUtf8().constData()), it.value());
     }

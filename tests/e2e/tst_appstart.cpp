@@ -113,10 +113,10 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("reason");
         QTest::newRow("read-only") << "SELECT 1" << true << "the file is read-only";
-        QTest::newRow("newer version") << "PRAGMA user_version = 16" << false
+        QTest::newRow("newer version") << "PRAGMA user_version = 17" << false
                                        << "it was made by a newer version of the "
-                                          "program (store version 16, this program "
-                                          "reads up to 15)";
+                                          "program (store version 17, this program "
+                                          "reads up to 16)";
     }
     void refusedStoreStopsWithOneLineAndLeavesTheFile() {
         QFETCH(QString, damage);

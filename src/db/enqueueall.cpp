@@ -1,0 +1,47 @@
+#include "db/db.h"
+#include "db/schema.h"
+
+namespace {
+long long updatedAtOf(const Row& row) {
+    return row.value("updated_at").toLongLong(); // NULL reads as 0
+}
+
+bool isDeleted(const Row& row) {
+    return row.value("deleted").toLongLong() == 1;
+}
+} // namespace
+
+// At the first link the outbox is rebuilt from the records themselves: what it held before
+// (changes of a device that was never linked) is all part of them.
+void Db::enqueueEverything() {
+    SQLite::Transaction t(m_db);
+    exec("DELETE FROM outbox");
+    for (const Row& row : rows("SELECT * FROM menu_items ORDER BY id")) {
+        const bool untouchedSample =
+            updatedAtOf(row) <= 1 &&
+            schema::isSampleItem(row.value("name").toString(), row.value("price").toDouble());
+        if (!untouchedSample)
+            _enqueue(t, QStringLiteral("menu_items"), row.value("uid").toString(), updatedAtOf(row),
+                     _itemSyncData(row), isDeleted(row));
+    }
+    for (const Row& row : rows("SELECT * FROM categories ORDER BY id"))
+        _enqueue(t, QStringLiteral("categories"), row.value("uid").toString(), updatedAtOf(row),
+                 _categorySyncData(row), isDeleted(row));
+    for (const Row& row : rows("SELECT * FROM staff ORDER BY id"))
+        _enqueue(t, QStringLiteral("staff"), row.value("uid").toString(), updatedAtOf(row),
+                 _staffSyncData(row), isDeleted(row));
+    for (const char* table : {"bills", "day_close", "audit_log"}) {
+        const std::string sql = std::string("SELECT * FROM ") + table + " ORDER BY id";
+        for (const Row& row : rows(sql.c_str()))
+            _enqueue(t, QLatin1String(table), row.value("uid").toString(), updatedAtOf(row),
+                     _plainRow(row));
+    }
+    for (const Row& row : rows("SELECT phone, name, updated_at FROM customers ORDER BY phone"))
+        _enqueue(t, QStringLiteral("customers"), row.value("phone").toString(), updatedAtOf(row),
+                 Json{{"name", toUtf8(row.value("name").toString())}});
+    for (const Row& row : rows("SELECT key, value, updated_at FROM settings ORDER BY key"))
+        if (syncableSetting(row.value("key").toString()))
+            _enqueue(t, QStringLiteral("settings"), row.value("key").toString(), updatedAtOf(row),
+                     Json{{"value", toUtf8(row.value("value").toString())}});
+    t.commit();
+}
