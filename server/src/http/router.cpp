@@ -126,7 +126,29 @@ void submit(WorkPool& pool, const char* where, std::function<Reply()> work,
 
 void Router::add(std::string method, std::string path, Access access, Handler handler,
                  std::size_t maxBody) {
-    m_routes[std::move(path)].push_back({std::move(method), access, std::move(handler), maxBody});
+    m_routes[std::move(path)].push_back(
+        {std::move(method), access, std::move(handler), maxBody, {}});
+}
+
+void Router::addSocket(std::string path, Access access, SocketOpener opener) {
+    m_routes[std::move(path)].push_back({"GET", access, {}, 0, std::move(opener)});
+}
+
+std::variant<SocketHooks, Reply> Router::openSocket(const Admission& admission,
+                                                    const RawRequest& raw,
+                                                    std::weak_ptr<SocketPeer> peer) const {
+    try {
+        Request request;
+        request.caller = admission.caller;
+        request.query = queryOf(raw.target);
+        request.client = clientOf(raw, m_trustedProxy);
+        request.body = nlohmann::json::object();
+        return admission.route->opener(request, std::move(peer));
+    } catch (const std::exception& e) {
+        return failed("opening a socket", &e);
+    } catch (...) {
+        return failed("opening a socket", nullptr);
+    }
 }
 
 std::string Router::pathOf(std::string_view target) {
