@@ -219,7 +219,9 @@ int run(const Settings& s) {
     relay.mainSilenceMs = static_cast<std::int64_t>(s.mainSilenceSeconds) * 1000;
     relay.maxQueued = s.liveQueue;
     relay.maxPushBody = s.maxBodyMb * 1024 * 1024;
-    addLiveRoutes(router, services, wakeUps, relay);
+    // Commands are small: a long queue costs little memory and rides out a burst of orders.
+    WorkPool commandWork(2, 1024);
+    addLiveRoutes(router, services, wakeUps, relay, commandWork);
 
     HttpLimits limits;
     limits.ioTimeout = std::chrono::seconds(s.idleSeconds);
@@ -246,6 +248,7 @@ int run(const Settings& s) {
     serve(io);
     for (std::thread& t : threads)
         t.join();
+    commandWork.stop();
     storeWork.stop();
     pool.stop();
     logLine("kelvora-server stopped");

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
+#include <SQLiteCpp/Database.h>
 
 namespace {
 const qint64 t0 = 1'760'000'000'000; // the tests' clock, moved by hand
@@ -425,6 +426,22 @@ private slots:
         const qint64 next =
             server.post("/live/cmd", command(3), a.waiter).json.value("id").toInteger();
         QVERIFY(next > ids.last());
+    }
+
+    // Last too: a data file from before the relay gains its tables and keeps its accounts.
+    void anOlderDataFileGainsTheRelay() {
+        const Account a = account();
+        QCOMPARE(server.stop(), 0);
+        {
+            SQLite::Database db((server.dataFolder() + "/kelvora-server.db").toStdString(),
+                                SQLite::OPEN_READWRITE);
+            db.exec("DROP TABLE live_commands; DROP TABLE live_static; DROP TABLE live;"
+                    " PRAGMA user_version = 1;");
+        }
+        QVERIFY2(server.start(), qPrintable(server.log()));
+        QCOMPARE(push(a.owner, {{"dyn", dynOf("Counter")}}).status, 200);
+        QCOMPARE(server.post("/live/cmd", command(1), a.waiter).status, 200);
+        QCOMPARE(idsOf(push(a.owner)).size(), 1);
     }
 };
 

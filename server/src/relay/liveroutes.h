@@ -3,6 +3,7 @@
 #include "auth/services.h"
 #include "http/router.h"
 #include "relay/livesignals.h"
+#include "util/workpool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,8 +26,10 @@ struct RelayLimits {
 inline constexpr std::size_t maxCommandsPerPush = 100;
 
 // POST /live/push (owner-level tokens), POST /live/cmd, GET /live/snapshot?v=, GET /live/main
-// and the WebSocket /live/ws[?as=main] (any token of the account).
+// and the WebSocket /live/ws[?as=main] (any token of the account). Commands are stored on
+// `commandWork`: small, frequent writes with a queue of their own, so that phones sending orders
+// do not wait behind the large pushes on the router's store pool.
 void addLiveRoutes(Router& router, Services& services, LiveSignals& signals,
-                   const RelayLimits& limits);
+                   const RelayLimits& limits, WorkPool& commandWork);
 
 } // namespace kelvora::server
