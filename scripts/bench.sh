@@ -151,13 +151,16 @@ row("Server wrong passwords checked per second during that flood",
 relay = json.loads((out / "bench_relay.json").read_text())
 hz = relay["healthz"]
 places = f"{relay['accounts']} restaurants, 32 connections"
-for key, what, target in (("snapshot", "`/live/snapshot` polls", 2000), ("cmd", "`/live/cmd` posts", None)):
+# Polls have targets; each command is one synced commit, shown for information.
+for key, what, rate, p99 in (("snapshot", "`/live/snapshot` polls", 2000, 50),
+                             ("cmd", "`/live/cmd` posts", None, None)):
     r = relay[key]
     ok = r["failed"] == 0 and not r["socket_errors"]
     row(f"Relay {what}, {places}, requests per second", r["per_second"], hz["per_second"],
-        f"≥ {target:,}/s" if target else "(information)",
-        ok and (target is None or r["per_second"] >= target), unit=per_s)
-    row(f"Relay {what}, p99 (wall)", r["p99_ms"], hz["p99_ms"], "< 50 ms", ok and r["p99_ms"] < 50)
+        f"≥ {rate:,}/s" if rate else "(information)", ok and (not rate or r["per_second"] >= rate),
+        unit=per_s)
+    row(f"Relay {what}, p99 (wall)", r["p99_ms"], hz["p99_ms"],
+        f"< {p99} ms" if p99 else "(information)", ok and (not p99 or r["p99_ms"] < p99))
 ws = relay["sockets"]
 row(f"Relay resident memory holding {ws['count']:,} idle WebSockets", ws["rss_mb"],
     ws["rss_before_mb"], "< 100 MB", ws["rss_mb"] < 100, unit=lambda x: f"{x:.1f} MB")
