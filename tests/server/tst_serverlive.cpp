@@ -3,6 +3,7 @@
 #include "support/serverprocess.h"
 #include "support/wsclient.h"
 
+#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -47,8 +48,9 @@ class TestServerLive : public QObject {
         QString cashier;     // a cashier's phone
         QString cashierMain; // the cashier's owner-level token
     };
-    // A new account with two staff phones signed in.
-    Account account() {
+    // A new account with a waiter's phone signed in, and a cashier's when asked (each sign-in
+    // costs a PIN hash).
+    Account account(bool withCashier = false) {
         const int n = ++accounts;
         Account a;
         a.owner = server.newOwner(QString("live%1@spicehut.in").arg(n)).value("token").toString();
@@ -64,7 +66,7 @@ class TestServerLive : public QObject {
             return server.post("/staff/login", {{"login", login}, {"pin", "1234"}}).json;
         };
         const QJsonObject waiter = staff("11", "waiter");
-        const QJsonObject cashier = staff("22", "cashier");
+        const QJsonObject cashier = withCashier ? staff("22", "cashier") : QJsonObject();
         a.waiter = waiter.value("token").toString();
         a.cashier = cashier.value("token").toString();
         a.cashierMain = cashier.value("mainToken").toString();
@@ -82,7 +84,7 @@ private slots:
     void init() { server.setNow(t0); }
 
     void commandsReachTheMainDeviceInOrderUntilAcknowledged() {
-        const Account a = account();
+        const Account a = account(true);
         QCOMPARE(push(a.owner, {{"dyn", dynOf("Counter")}}).status, 200);
         QList<qint64> posted;
         for (const QString& token : {a.waiter, a.owner, a.cashier}) {
@@ -127,7 +129,7 @@ private slots:
         QFETCH(QString, who);
         QFETCH(QString, by);
         QFETCH(QString, role);
-        const Account a = account();
+        const Account a = account(true);
         const QString token = who == "owner"     ? a.owner
                               : who == "waiter"  ? a.waiter
                               : who == "cashier" ? a.cashier
@@ -206,7 +208,7 @@ private slots:
     }
 
     void anotherMainDeviceWaitsForTheSilence() {
-        const Account a = account();
+        const Account a = account(true);
         QCOMPARE(push(a.owner, {{"dyn", dynOf("Front counter")}}, "counter-1").status, 200);
         server.setNow(t0 + silenceSeconds * 1000 - 1);
         const ServerAnswer taken =
@@ -244,7 +246,7 @@ private slots:
     void onlyOwnerLevelTokensPush() {
         QFETCH(QString, who);
         QFETCH(int, status);
-        const Account a = account();
+        const Account a = account(true);
         const QString token = who == "owner"     ? a.owner
                               : who == "waiter"  ? a.waiter
                               : who == "cashier" ? a.cashier
@@ -390,7 +392,7 @@ private slots:
         QFETCH(QByteArray, target);
         QFETCH(QString, who);
         QFETCH(int, status);
-        const Account a = account();
+        const Account a = account(true);
         const QString token = who == "waiter"        ? a.waiter
                               : who == "cashierMain" ? a.cashierMain
                                                      : who;
@@ -402,6 +404,27 @@ private slots:
                          .value("error")
                          .toString()
                          .isEmpty());
+    }
+
+    void webSocketsCountAsConnections() {
+        ServerProcess capped({"--max-connections-per-address", "3", "--idle-timeout", "1"});
+        QVERIFY2(capped.start(), qPrintable(capped.log()));
+        const QString token = capped.newOwner("sockets@spicehut.in").value("token").toString();
+        QTest::qWait(1500); // the sign-up's kept-alive connection closes after the idle time
+        WsClient sockets[4];
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(sockets[i].open(capped.port(), "/live/ws", token), 101);
+        QCOMPARE(sockets[3].open(capped.port(), "/live/ws", token), 0);
+        // Idle sockets stay open past the idle time of requests.
+        QVERIFY(sockets[0].sendText("ping"));
+        QCOMPARE(sockets[0].nextText(), std::optional<QByteArray>("pong"));
+        sockets[1].close();
+        // Its place is free again once the server has seen it go.
+        WsClient again;
+        int status = 0;
+        for (QDeadlineTimer wait(5000); status != 101 && !wait.hasExpired(); QTest::qWait(50))
+            status = again.open(capped.port(), "/live/ws", token);
+        QCOMPARE(status, 101);
     }
 
     void plainRequestToTheSocketIsRefused() {

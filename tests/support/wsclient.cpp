@@ -9,6 +9,9 @@ const QByteArray acceptSuffix = "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
 }
 
 int WsClient::open(quint16 port, const QByteArray& target, const QString& token, int waitMs) {
+    m_socket.abort(); // a client may try again after a refusal
+    m_buffer.clear();
+    m_refusal.clear();
     m_socket.connectToHost("127.0.0.1", port);
     if (!m_socket.waitForConnected(waitMs))
         return 0;
