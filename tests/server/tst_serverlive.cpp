@@ -427,6 +427,33 @@ private slots:
         QCOMPARE(status, 101);
     }
 
+    // Phones of a busy restaurant post at once; none of them is told the server is busy.
+    void aBurstOfCommandsIsAllTaken() {
+        ServerProcess roomy({"--live-queue", "1000"});
+        QVERIFY2(roomy.start(), qPrintable(roomy.log()));
+        const QString token = roomy.newOwner("burst@spicehut.in").value("token").toString();
+        QCOMPARE(roomy.post("/live/push", {{"mainId", "counter-1"}}, token).status, 200);
+        const QByteArray request = ServerProcess::postBytes(
+            "/live/cmd", QJsonDocument(command(4)).toJson(QJsonDocument::Compact),
+            "Authorization: Bearer " + token.toUtf8() + "\r\n");
+        const int burst = 48;
+        std::vector<std::unique_ptr<QTcpSocket>> phones;
+        for (int i = 0; i < burst; ++i) {
+            phones.push_back(std::make_unique<QTcpSocket>());
+            phones.back()->connectToHost("127.0.0.1", roomy.port());
+            QVERIFY(phones.back()->waitForConnected(5000));
+        }
+        for (const auto& phone : phones)
+            phone->write(request);
+        for (const auto& phone : phones)
+            phone->flush();
+        for (const auto& phone : phones) {
+            const QByteArray answer = ServerProcess::readAnswer(*phone);
+            QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.constData());
+        }
+        QCOMPARE(idsOf(roomy.post("/live/push", {{"mainId", "counter-1"}}, token)).size(), burst);
+    }
+
     void plainRequestToTheSocketIsRefused() {
         const Account a = account();
         QCOMPARE(server.get("/live/ws", a.owner).status, 426);

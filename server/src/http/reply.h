@@ -48,10 +48,14 @@ struct Request {
 
 // Work a handler leaves for the hashing pool: it runs there and its reply is sent.
 using Later = std::function<Reply()>;
+class WorkPool;
+
 // Store work that may take long (a push's synced commit, a pull's page): it runs on the store's
-// own small pool, so that the threads serving connections never wait for it.
+// own small pool, so that the threads serving connections never wait for it; or on `pool` when
+// the route names one of its own.
 struct StoreWork {
     std::function<Reply()> work;
+    WorkPool* pool = nullptr;
 };
 // Work a handler starts itself (outgoing network calls): it calls the function exactly once, or
 // throws without calling it.

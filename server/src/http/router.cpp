@@ -249,7 +249,8 @@ void Router::run(Outcome outcome, std::function<void(Reply)> done) const {
     if (Later* later = std::get_if<Later>(&outcome))
         return submit(m_hashing, "hashing pool", std::move(*later), std::move(done));
     if (StoreWork* store = std::get_if<StoreWork>(&outcome))
-        return submit(m_storeWork, "store pool", std::move(store->work), std::move(done));
+        return submit(store->pool ? *store->pool : m_storeWork, "store pool",
+                      std::move(store->work), std::move(done));
     // Kept for the answer when the work cannot even start: the client still gets one.
     const std::function<void(Reply)> answer = done;
     try {

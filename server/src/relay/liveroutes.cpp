@@ -1,6 +1,5 @@
 #include "relay/liveroutes.h"
 
-#include "http/requestlog.h"
 #include "relay/livecommand.h"
 #include "relay/livepush.h"
 
@@ -20,24 +19,6 @@ std::string withMembers(const std::string& head, const std::string& object) {
     if (object.size() <= 2)
         return "{" + head + "}";
     return "{" + head + "," + object.substr(1);
-}
-
-// Runs the work on the pool and answers its reply; "busy" when the pool's queue is full.
-Async onPool(WorkPool& pool, std::function<Reply()> work) {
-    return [&pool, work = std::move(work)](std::function<void(Reply)> done) {
-        auto job = [work, done] {
-            Reply reply;
-            try {
-                reply = work();
-            } catch (const std::exception& e) {
-                logLine(std::string("error in the command pool: ") + e.what());
-                reply = Reply::error(500, "The server could not do this. Try again.");
-            }
-            done(std::move(reply));
-        };
-        if (!pool.trySubmit(std::move(job)))
-            done(Reply::error(503, "The server is busy. Try again in a moment."));
-    };
 }
 
 Reply commandsAnswer(const std::vector<LiveCommand>& commands) {
@@ -92,9 +73,9 @@ Outcome queueCommand(Services& s, LiveSignals& signals, const RelayLimits& limit
         command["by"] = login->name;
         command["role"] = login->role;
     }
-    return onPool(
-        pool, [&s, &signals, &limits, account = req.caller.account,
-               body = command.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)]() {
+    return StoreWork{
+        [&s, &signals, &limits, account = req.caller.account,
+         body = command.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)]() {
             const auto [result, id] = s.store.liveQueue(account, body, limits.maxQueued);
             if (result == LiveQueueResult::NoMain)
                 return Reply::error(404, noMainText);
@@ -104,7 +85,8 @@ Outcome queueCommand(Services& s, LiveSignals& signals, const RelayLimits& limit
                                          "and sent again.");
             signals.publish(account, LiveSignals::To::Main, wakeMain);
             return Reply::ok({{"id", id}});
-        });
+        },
+        &pool};
 }
 
 Outcome snapshot(Services& s, const Request& req) {
