@@ -416,6 +416,7 @@ private slots:
             QCOMPARE(sockets[i].open(capped.port(), "/live/ws", token), 101);
         QCOMPARE(sockets[3].open(capped.port(), "/live/ws", token), 0);
         // Idle sockets stay open past the idle time of requests.
+        QTest::qWait(1500);
         QVERIFY(sockets[0].sendText("ping"));
         QCOMPARE(sockets[0].nextText(), std::optional<QByteArray>("pong"));
         sockets[1].close();
