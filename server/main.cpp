@@ -11,6 +11,7 @@
 #include "http/tls.h"
 #include "relay/liveroutes.h"
 #include "relay/livesignals.h"
+#include "relay/pgsignals.h"
 #include "sms/httpsmssender.h"
 #include "staff/staffmanage.h"
 #include "staff/staffsignin.h"
@@ -253,14 +254,19 @@ int run(const Settings& s) {
     addStaffSignInRoutes(router, services);
     addSyncRoutes(router, services, s.maxBodyMb * 1024 * 1024);
     addAppRoutes(router, store, s.release);
-    LocalSignals wakeUps;
+    // Servers sharing a database wake each other's WebSockets through it.
+    std::unique_ptr<LiveSignals> wakeUps;
+    if (auto* postgres = dynamic_cast<PgStore*>(&store))
+        wakeUps = std::make_unique<PgSignals>(s.database, postgres->pool());
+    else
+        wakeUps = std::make_unique<LocalSignals>();
     RelayLimits relay;
     relay.mainSilenceMs = static_cast<std::int64_t>(s.mainSilenceSeconds) * 1000;
     relay.maxQueued = s.liveQueue;
     relay.maxPushBody = s.maxBodyMb * 1024 * 1024;
     // Commands are small: a long queue costs little memory and rides out a burst of orders.
     WorkPool commandWork(2, 1024);
-    addLiveRoutes(router, services, wakeUps, relay, commandWork);
+    addLiveRoutes(router, services, *wakeUps, relay, commandWork);
 
     HttpLimits limits;
     limits.ioTimeout = std::chrono::seconds(s.idleSeconds);

@@ -7,8 +7,8 @@ namespace kelvora::server {
 
 namespace {
 const char* const noMainText = "The counter has not connected to the cloud yet.";
-const std::string wakeMain = R"({"t":"cmd"})";
-const std::string wakeClients = R"({"t":"snapshot"})";
+const std::string wakeMain = wakeMainText;
+const std::string wakeClients = wakeClientsText;
 
 std::string jsonText(const std::string& text) {
     return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

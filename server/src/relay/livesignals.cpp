@@ -20,6 +20,19 @@ void LocalSignals::publish(std::int64_t account, To to, const std::string& text)
         l(text);
 }
 
+void LocalSignals::publishToAll(To to, const std::string& text) {
+    std::vector<Listener> targets;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [account, subscribers] : m_byAccount)
+            for (const Subscriber& s : subscribers)
+                if (s.to == to)
+                    targets.push_back(s.listener);
+    }
+    for (const Listener& l : targets)
+        l(text);
+}
+
 std::uint64_t LocalSignals::subscribe(std::int64_t account, To to, Listener listener) {
     std::lock_guard lock(m_mutex);
     const std::uint64_t handle = ++m_next;

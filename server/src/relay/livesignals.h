@@ -9,6 +9,11 @@
 
 namespace kelvora::server {
 
+// What the relay's WebSockets carry: the main device is told that commands wait, the other
+// devices that the snapshot changed.
+inline constexpr const char* wakeMainText = R"({"t":"cmd"})";
+inline constexpr const char* wakeClientsText = R"({"t":"snapshot"})";
+
 // Wake-ups for the live relay's WebSockets: a text published for an account's main device or
 // for its other devices reaches every socket subscribed there. Carries no data; the devices ask
 // over HTTP when woken. Behind this interface so that several server processes can share the
@@ -32,6 +37,8 @@ public:
     void publish(std::int64_t account, To to, const std::string& text) override;
     std::uint64_t subscribe(std::int64_t account, To to, Listener listener) override;
     void unsubscribe(std::uint64_t handle) override;
+    // Wakes every subscriber on side `to`, of every account.
+    void publishToAll(To to, const std::string& text);
 
 private:
     struct Subscriber {
