@@ -1,8 +1,11 @@
 // The live relay on the real server: pushes of the main device, commands from the other devices,
 // snapshots, the main role and the WebSocket wake-ups.
 #include "support/serverprocess.h"
+#include "support/testpostgres.h"
 #include "support/wsclient.h"
 
+#include <algorithm>
+#include <memory>
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -460,6 +463,119 @@ private slots:
         QCOMPARE(server.get("/live/ws", a.owner).status, 426);
     }
 
+    // Two server processes on one database are one relay: a command posted to one reaches the
+    // main device pushing to the other and wakes its socket there, a push wakes the phones on
+    // the other, ids stay one sequence, the main role is one, and the queue outlives a restart.
+    void twoServersOnOneDatabaseAreOneRelay() {
+        if (!server.usesPostgres())
+            QSKIP("the SQLite file belongs to one server process; tst_serverlive_pg runs this");
+        const QStringList options{"--limit-per-address", "1000", "--main-silence",
+                                  QString::number(silenceSeconds)};
+        ServerProcess a(options);
+        QVERIFY2(a.start(), qPrintable(a.log()));
+        ServerProcess b(options + QStringList{"--database", a.databaseAddress()});
+        QVERIFY2(b.start(), qPrintable(b.log()));
+        a.setNow(t0);
+        b.setNow(t0);
+        const QString owner = a.newOwner("two@spicehut.in").value("token").toString();
+        QCOMPARE(a.post("/staff/set",
+                        {{"login", "9876599911"},
+                         {"uid", "11"},
+                         {"name", "Ravi"},
+                         {"role", "waiter"},
+                         {"startPin", "1234"}},
+                        owner)
+                     .status,
+                 200);
+        const QString waiter = b.post("/staff/login", {{"login", "9876599911"}, {"pin", "1234"}})
+                                   .json.value("token")
+                                   .toString();
+        QVERIFY(!waiter.isEmpty());
+        const auto pushTo = [&](ServerProcess& s, const QJsonObject& extra = {},
+                                const QString& mainId = "counter-1") {
+            QJsonObject body = extra;
+            body["mainId"] = mainId;
+            return s.post("/live/push", body, owner);
+        };
+
+        WsClient mainSocket;
+        WsClient phoneSocket;
+        QCOMPARE(mainSocket.open(a.port(), "/live/ws?as=main", owner), 101);
+        QCOMPARE(phoneSocket.open(b.port(), "/live/ws", waiter), 101);
+
+        // A push on A wakes the phone on B, once, and not the main device.
+        QCOMPARE(pushTo(a, {{"dyn", dynOf("Counter")}}).status, 200);
+        QCOMPARE(parsed(phoneSocket.nextText()).value("t").toString(), QString("snapshot"));
+        QCOMPARE(phoneSocket.nextText(300), std::nullopt);
+        QCOMPARE(mainSocket.nextText(300), std::nullopt);
+        QCOMPARE(b.get("/live/snapshot", waiter).json.value("mainName").toString(),
+                 QString("Counter"));
+
+        // A command posted on B wakes the main device's socket on A, once, and reaches its push.
+        const ServerAnswer sent = b.post("/live/cmd", command(6), waiter);
+        QCOMPARE(sent.status, 200);
+        const qint64 first = sent.json.value("id").toInteger();
+        QCOMPARE(parsed(mainSocket.nextText()).value("t").toString(), QString("cmd"));
+        QCOMPARE(mainSocket.nextText(300), std::nullopt);
+        QCOMPARE(phoneSocket.nextText(300), std::nullopt);
+        const ServerAnswer collected = pushTo(a);
+        QCOMPARE(idsOf(collected), QList<qint64>{first});
+        const QJsonObject carried = collected.json.value("commands").toArray()[0].toObject();
+        QCOMPARE(carried.value("table").toInt(), 6);
+        QCOMPARE(carried.value("by").toString(), QString("Ravi"));
+
+        // Commands posted on both at the same moment: one sequence, no gaps, no twins.
+        const QByteArray request = ServerProcess::postBytes(
+            "/live/cmd", QJsonDocument(command(8)).toJson(QJsonDocument::Compact),
+            "Authorization: Bearer " + waiter.toUtf8() + "\r\n");
+        const int each = 12;
+        std::vector<std::unique_ptr<QTcpSocket>> phones;
+        for (int i = 0; i < 2 * each; ++i) {
+            phones.push_back(std::make_unique<QTcpSocket>());
+            phones.back()->connectToHost("127.0.0.1", i % 2 ? b.port() : a.port());
+            QVERIFY(phones.back()->waitForConnected(5000));
+        }
+        for (const auto& phone : phones)
+            phone->write(request);
+        for (const auto& phone : phones)
+            phone->flush();
+        QList<qint64> ids;
+        for (const auto& phone : phones) {
+            const QByteArray answer = ServerProcess::readAnswer(*phone);
+            QVERIFY2(answer.startsWith("HTTP/1.1 200 "), answer.constData());
+            const QByteArray body = answer.mid(answer.indexOf("\r\n\r\n") + 4);
+            ids << QJsonDocument::fromJson(body).object().value("id").toInteger();
+        }
+        std::sort(ids.begin(), ids.end());
+        QList<qint64> expected;
+        for (int i = 1; i <= 2 * each; ++i)
+            expected << first + i;
+        QCOMPARE(ids, expected);
+        QCOMPARE(idsOf(pushTo(b, {{"ack", first}})), expected);
+
+        // The main role is one: a second main device on B is refused while A's pushes.
+        const ServerAnswer taken = pushTo(b, {{"dyn", dynOf("Second")}}, "counter-2");
+        QCOMPARE(taken.status, 409);
+        QCOMPARE(taken.json.value("code").toString(), QString("main_taken"));
+        QCOMPARE(a.get("/live/main", waiter).json.value("mainId").toString(), QString("counter-1"));
+
+        // B restarts: what was queued there is still waiting, on both.
+        QCOMPARE(pushTo(a, {{"ack", expected.last()}}).status, 200);
+        QList<qint64> kept;
+        for (int table : {1, 2})
+            kept << b.post("/live/cmd", command(table), waiter).json.value("id").toInteger();
+        QCOMPARE(b.stop(), 0);
+        QCOMPARE(idsOf(pushTo(a)), kept);
+        QVERIFY2(b.start(), qPrintable(b.log()));
+        QCOMPARE(idsOf(pushTo(b)), kept);
+        // And the restarted B wakes A's main device again.
+        while (mainSocket.nextText(300)) {
+        }
+        QCOMPARE(b.post("/live/cmd", command(3), waiter).json.value("id").toInteger(),
+                 kept.last() + 1);
+        QCOMPARE(parsed(mainSocket.nextText()).value("t").toString(), QString("cmd"));
+    }
+
     // Last: it restarts the server.
     void aRestartKeepsQueuedCommands() {
         const Account a = account();
@@ -479,11 +595,16 @@ private slots:
         QVERIFY(next > ids.last());
     }
 
-    // Last too: a data file from before the relay gains its tables and keeps its accounts.
+    // Last too: data from before the relay gains its tables and keeps its accounts.
     void anOlderDataFileGainsTheRelay() {
         const Account a = account();
         QCOMPARE(server.stop(), 0);
-        {
+        if (server.usesPostgres()) {
+            TestPgSession db(server.databaseAddress());
+            QVERIFY2(db.exec("DROP TABLE live_commands, live_static, live;"
+                             " UPDATE kelvora_schema SET version = 1"),
+                     qPrintable(db.error()));
+        } else {
             SQLite::Database db((server.dataFolder() + "/kelvora-server.db").toStdString(),
                                 SQLite::OPEN_READWRITE);
             db.exec("DROP TABLE live_commands; DROP TABLE live_static; DROP TABLE live;"

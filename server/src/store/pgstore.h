@@ -56,9 +56,8 @@ public:
 
     LivePushResult livePush(std::int64_t account, const LivePush& push, std::int64_t now,
                             std::int64_t silenceMs, std::size_t maxCommands) override;
-    std::pair<LiveQueueResult, std::int64_t> liveQueue(std::int64_t account,
-                                                       const std::string& body,
-                                                       std::size_t maxQueued) override;
+    std::pair<LiveQueueResult, std::int64_t>
+    liveQueue(std::int64_t account, const std::string& body, std::size_t maxQueued) override;
     std::optional<LiveView> liveView(std::int64_t account) override;
     std::optional<LiveStatic> liveStatic(std::int64_t account) override;
 
