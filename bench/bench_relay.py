@@ -4,14 +4,16 @@ that pushed its snapshots, polled and sent commands by wrk with every request ca
 restaurants' tokens in turn; /healthz under the same load as the floor; then the server's resident
 memory holding idle WebSockets.
 
-Usage: bench_relay.py SERVER OUT.json [--accounts 200] [--seconds 10] [--sockets 1000]
-Needs wrk. Writes the figures to OUT.json; prints progress to standard error.
+Usage: bench_relay.py SERVER OUT.json [--accounts 200] [--seconds 10] [--sockets 1000] [--postgres]
+Needs wrk. With --postgres the server keeps its data in a PostgreSQL cluster of the benchmark's own
+(PostgreSQL 15's programs, run as the user "postgres" when started by root). Writes the figures to OUT.json; prints progress to standard error.
 """
 import argparse
 import base64
 import concurrent.futures
 import json
 import os
+import pwd
 import re
 import resource
 import socket
@@ -27,15 +29,59 @@ def log(text):
     print(text, file=sys.stderr, flush=True)
 
 
-class Server:
-    """The server on a free port of 127.0.0.1 with a temporary data folder."""
+class Cluster:
+    """A PostgreSQL cluster in the temporary folder, reached only through a unix socket there (no
+    TCP port), with the settings of a real one: every commit reaches the disk."""
 
-    def __init__(self, program, folder, sockets):
+    BIN = "/usr/lib/postgresql/15/bin/"
+
+    def __init__(self, folder):
+        home = os.path.join(folder, "postgres")
+        sock = os.path.join(home, "sock")
+        os.makedirs(sock, mode=0o700)
+        as_user = None
+        if os.geteuid() == 0:  # PostgreSQL refuses to run as root
+            user = pwd.getpwnam("postgres")
+            os.chmod(folder, 0o711)  # it may pass through the folder to its own
+            for path in (home, sock):
+                os.chown(path, user.pw_uid, user.pw_gid)
+
+            def as_user():
+                os.setgid(user.pw_gid)
+                os.setuid(user.pw_uid)
+        self.log = open(os.path.join(folder, "postgres.log"), "w")
+        data = os.path.join(home, "data")
+        subprocess.run([self.BIN + "initdb", "-D", data, "-U", "kelvora", "-A", "trust", "-E",
+                        "UTF8", "--locale=C", "--no-instructions"],
+                       stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=as_user, check=True)
+        self.process = subprocess.Popen(
+            [self.BIN + "postgres", "-D", data, "-k", sock, "-c", "listen_addresses=", "-c",
+             "max_connections=200"],
+            stdout=self.log, stderr=subprocess.STDOUT, preexec_fn=as_user)
+        self.address = f"host={sock} dbname=postgres user=kelvora"
+        for _ in range(600):
+            if subprocess.run([self.BIN + "pg_isready", "-q", "-d", self.address]).returncode == 0:
+                return
+            time.sleep(0.05)
+        raise RuntimeError("the PostgreSQL server did not start; see " + self.log.name)
+
+    def stop(self):
+        self.process.terminate()  # a smart shutdown: the server has ended its connections
+        self.process.wait(60)
+        self.log.close()
+
+
+class Server:
+    """The server on a free port of 127.0.0.1 with a temporary data folder, or on `database`."""
+
+    def __init__(self, program, folder, sockets, database=None):
         self.log_path = os.path.join(folder, "server.log")
         self.log = open(self.log_path, "w")
         limits = str(sockets + 500)
+        store = (["--database", database] if database
+                 else ["--data", os.path.join(folder, "data")])
         self.process = subprocess.Popen(
-            [program, "--listen", "127.0.0.1:0", "--data", os.path.join(folder, "data"),
+            [program, "--listen", "127.0.0.1:0", *store,
              "--limit-per-login", "1000000000", "--limit-per-address", "1000000000",
              "--max-connections", limits, "--max-connections-per-address", limits,
              # wrk posts commands without a main device collecting them: room for the whole run.
@@ -152,18 +198,27 @@ def main():
     options.add_argument("--accounts", type=int, default=200)
     options.add_argument("--seconds", type=int, default=10)
     options.add_argument("--sockets", type=int, default=1000)
+    options.add_argument("--postgres", action="store_true",
+                         help="keep the server's data in a PostgreSQL cluster of its own")
     a = options.parse_args()
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard)) # the server inherits it
     with tempfile.TemporaryDirectory(prefix="bench-relay-") as folder:
-        server = Server(a.server, folder, a.sockets)
+        cluster = Cluster(folder) if a.postgres else None
+        try:
+            server = Server(a.server, folder, a.sockets, cluster.address if cluster else None)
+        except BaseException:
+            if cluster:
+                cluster.stop()
+            raise
         try:
             log(f"== relay: {a.accounts} restaurants with a main device")
             with concurrent.futures.ThreadPoolExecutor(4) as pool:
                 made = list(pool.map(lambda n: restaurant(server, n), range(a.accounts)))
             tokens = [t for t, _ in made]
             version = made[0][1]  # every menu is alike but for its version
-            result = {"accounts": a.accounts, "seconds": a.seconds}
+            result = {"accounts": a.accounts, "seconds": a.seconds,
+                      "store": "postgres" if a.postgres else "sqlite"}
             log("== relay: wrk /healthz")
             result["healthz"] = wrk(server, folder, "/healthz", tokens, a.seconds)
             log("== relay: wrk /live/snapshot")
@@ -185,6 +240,8 @@ def main():
                 s.close()
         finally:
             server.stop()
+            if cluster:
+                cluster.stop()
     with open(a.out, "w") as out:
         json.dump(result, out, indent=1)
     log(json.dumps(result))
