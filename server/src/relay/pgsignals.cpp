@@ -82,8 +82,12 @@ void PgSignals::listen() {
             retryMs = 0;
             logLine("live wake-ups: listening again");
             // What was published meanwhile went unheard: every device here asks once now.
-            m_local.publishToAll(To::Main, wakeMainText);
-            m_local.publishToAll(To::Clients, wakeClientsText);
+            try {
+                m_local.publishToAll(To::Main, wakeMainText);
+                m_local.publishToAll(To::Clients, wakeClientsText);
+            } catch (const std::exception& e) {
+                logLine(std::string("live wake-up not delivered: ") + e.what());
+            }
             continue;
         }
         pollfd waiting{m_listening->socket(), POLLIN, 0};
@@ -93,9 +97,16 @@ void PgSignals::listen() {
             m_listening.reset();
             continue;
         }
-        for (const pg::Notification& n : m_listening->takeNotifications())
-            if (n.channel == channel)
+        for (const pg::Notification& n : m_listening->takeNotifications()) {
+            if (n.channel != channel)
+                continue;
+            // A failing subscriber must not end the wake-ups of the whole process.
+            try {
                 deliver(n.payload);
+            } catch (const std::exception& e) {
+                logLine(std::string("live wake-up not delivered: ") + e.what());
+            }
+        }
     }
 }
 
