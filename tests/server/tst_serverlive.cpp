@@ -265,28 +265,29 @@ private slots:
         QTest::newRow("first poll") << "" << true;
         QTest::newRow("empty version") << "?v=" << true;
         QTest::newRow("older version") << "?v=v1" << true;
-        QTest::newRow("current version") << "?v=v2" << false;
+        QTest::newRow("current version") << "?v=0f343b0931126a20f133d67c2b018a3b" << false;
     }
     void snapshotCarriesTheStaticPartOnlyWhenStale() {
         QFETCH(QString, query);
         QFETCH(bool, withStatic);
         const Account a = account();
+        // Versions as long as the devices' digests: a text past the short-string size.
+        const QString v2 = "0f343b0931126a20f133d67c2b018a3b";
         QCOMPARE(push(a.owner, {{"static", staticOf("v1")}}).status, 200);
         const QJsonObject carts{
             {"4", QJsonObject{{"lines", QJsonObject{{"12000", 2}}}, {"state", "new"}}}};
-        QCOMPARE(
-            push(a.owner, {{"static", staticOf("v2")}, {"dyn", dynOf("Counter", carts)}}).status,
-            200);
+        QCOMPARE(push(a.owner, {{"static", staticOf(v2)}, {"dyn", dynOf("Counter", carts)}}).status,
+                 200);
         server.setNow(t0 + 1500);
         const ServerAnswer got = server.get("/live/snapshot" + query, a.waiter);
         QCOMPARE(got.status, 200);
-        QCOMPARE(got.json.value("version").toString(), QString("v2"));
+        QCOMPARE(got.json.value("version").toString(), v2);
         QCOMPARE(got.json.value("ageMs").toInteger(), 1500);
         QCOMPARE(got.json.value("mainName").toString(), QString("Counter"));
         QCOMPARE(got.json.value("carts").toObject(), carts);
         QCOMPARE(got.json.contains("static"), withStatic);
         if (withStatic)
-            QCOMPARE(got.json.value("static").toObject(), staticOf("v2"));
+            QCOMPARE(got.json.value("static").toObject(), staticOf(v2));
         QVERIFY(!got.json.contains("mainBattery"));
     }
 

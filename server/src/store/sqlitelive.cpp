@@ -75,7 +75,8 @@ LivePushResult SqliteStore::livePush(std::int64_t account, const LivePush& push,
                         " ON CONFLICT(account) DO UPDATE SET version = excluded.version,"
                         " body = excluded.body");
         q->bind(1, static_cast<std::int64_t>(account));
-        q->bindNoCopy(2, push.staticVersion ? *push.staticVersion : std::string());
+        // Copied: the text of an absent version is a temporary.
+        q->bind(2, push.staticVersion ? *push.staticVersion : std::string());
         q->bindNoCopy(3, *push.staticJson);
         q->exec();
     }
