@@ -1,8 +1,8 @@
 // A restaurant with a financial year of bills (109,500) links to the cloud for the first time and
 // uploads everything; a new device then restores it from the server into an empty folder. Both
 // run against the real server process on 127.0.0.1 over real HTTP, as the application does.
-// Reports both wall times and the longest time one pulled page's apply held the event thread
-// (the answer's callback: applying 500 changes and saving the cursor in one transaction).
+// Reports both wall times and, during the restore, the longest time the event thread went without
+// returning to its wait: reading an answer, applying a slice of a pulled page, or anything else.
 //   bench_cloudsync [--json FILE]
 #include "benchstore.h"
 #include "cloud/networkclient.h"
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -27,18 +28,17 @@
 #include <QTimer>
 
 namespace {
-// The real client, timing each answer's callback of a pull.
-struct TimingClient : CloudClient {
-    NetworkCloudClient real;
-    std::vector<double> pullMs;
-    void send(const ApiRequest& request, const QObject* context, ApiDone done) override {
-        const bool pull = request.path.startsWith(QLatin1String("/sync/pull"));
-        real.send(request, context, [this, pull, done = std::move(done)](const ApiResult& r) {
-            QElapsedTimer held;
-            held.start();
-            done(r);
-            if (pull)
-                pullMs.push_back(static_cast<double>(held.nsecsElapsed()) / 1e6);
+// Every stretch of the event thread between waking up and going back to wait, while on.
+struct BusyWatch {
+    std::vector<double> stretchesMs;
+    QElapsedTimer since;
+    bool on = false;
+    BusyWatch() {
+        QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
+        QObject::connect(d, &QAbstractEventDispatcher::awake, [this] { since.start(); });
+        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] {
+            if (on && since.isValid())
+                stretchesMs.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
         });
     }
 };
@@ -56,7 +56,7 @@ struct Device {
     }
     ManualClock clock;
     std::unique_ptr<Db> db;
-    TimingClient client;
+    NetworkCloudClient client;
     std::unique_ptr<AppState> state;
     std::unique_ptr<SyncService> sync;
 };
@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
     }
 
     Device fresh(restored, base);
+    BusyWatch busy;
+    busy.on = true;
     QElapsedTimer restore;
     restore.start();
     const std::optional<QString> joined = await([&](auto done) {
@@ -148,22 +150,25 @@ int main(int argc, char** argv) {
                      qPrintable(joined.value_or("")), restoredBills, bills);
         return 1;
     }
-    // The last page's callback also reloads the state; the pages before it are applies alone.
-    std::vector<double>& pages = fresh.client.pullMs;
-    const double lastMs = pages.empty() ? 0 : pages.back();
-    std::vector<double> applies(pages.begin(), pages.end() - (pages.empty() ? 0 : 1));
-    std::sort(applies.begin(), applies.end());
-    const double longest = applies.empty() ? 0 : applies.back();
-    const double median = applies.empty() ? 0 : applies[applies.size() / 2];
-    const double p90 = applies.empty() ? 0 : applies[applies.size() * 9 / 10];
+    busy.on = false;
+    std::vector<double> stretches = busy.stretchesMs;
+    std::sort(stretches.begin(), stretches.end());
+    const auto at = [&](double share) {
+        return stretches.empty() ? 0.0
+                                 : stretches[std::min(
+                                       stretches.size() - 1,
+                                       static_cast<std::size_t>(share * double(stretches.size())))];
+    };
+    const double longest = stretches.empty() ? 0 : stretches.back();
+    const double p99 = at(0.99);
+    const double median = at(0.5);
 
     std::printf("bills: %d\n", bills);
     std::printf("first link, upload of everything: %.1f s\n", uploadS);
-    std::printf("new device, restore from the cloud: %.1f s (%zu pages)\n", restoreS, pages.size());
-    std::printf("page apply on the event thread: median %.1f ms, 90th percentile %.1f ms, "
+    std::printf("new device, restore from the cloud: %.1f s\n", restoreS);
+    std::printf("event thread during the restore, %zu busy stretches: median %.2f ms, p99 %.1f ms, "
                 "longest %.1f ms\n",
-                median, p90, longest);
-    std::printf("last page with the reload of the state: %.1f ms\n", lastMs);
+                stretches.size(), median, p99, longest);
 
     server.terminate();
     server.waitForFinished(30000);
@@ -174,11 +179,9 @@ int main(int argc, char** argv) {
         out.write(QJsonDocument(QJsonObject{{"bills", bills},
                                             {"upload_s", uploadS},
                                             {"restore_s", restoreS},
-                                            {"pages", static_cast<qint64>(pages.size())},
                                             {"page_ms", longest},
-                                            {"page_median_ms", median},
-                                            {"page_p90_ms", p90},
-                                            {"last_page_ms", lastMs}})
+                                            {"busy_p99_ms", p99},
+                                            {"busy_median_ms", median}})
                       .toJson());
     }
     return 0;

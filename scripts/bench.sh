@@ -156,8 +156,8 @@ row(f"First link uploads a year of bills ({sync['bills']:,}) through the server 
     sync["upload_s"] * 1000, None, "(information)", True, unit=secs)
 row("A new device restores them from the server (wall)", sync["restore_s"] * 1000, None,
     "< 60 s", sync["restore_s"] < 60, unit=secs)
-row("Longest hold of the event thread by one pulled page of 500 changes", sync["page_ms"], None,
-    "< 50 ms", sync["page_ms"] < 50)
+row("Longest hold of the event thread during the restore (pages of 500 applied in slices)",
+    sync["page_ms"], None, "< 50 ms", sync["page_ms"] < 50)
 
 relay = json.loads((out / "bench_relay.json").read_text())
 hz = relay["healthz"]

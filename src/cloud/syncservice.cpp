@@ -58,6 +58,15 @@ void SyncService::kick() {
     m_kickTimer.start();
 }
 
+qint64 SyncService::waitingCount() {
+    try {
+        return m_db.outboxCount();
+    } catch (const std::exception& e) {
+        qWarning() << "Could not count the outbox:" << e.what();
+        return 0;
+    }
+}
+
 void SyncService::syncIfNeeded() {
     bool waiting = true;
     try {
@@ -77,6 +86,8 @@ void SyncService::syncNow(Done done) {
     m_applied = false;
     m_batchSize = pushBatchSize;
     m_link = m_hooks.api();
+    m_progress = Progress{true, 0, waitingCount(), 0};
+    emit progressChanged();
     pushNext();
 }
 
@@ -116,6 +127,10 @@ void SyncService::pushed(const std::vector<qint64>& ids, const ApiResult& r) {
     try {
         if (r.ok()) {
             m_db.outboxRemove(ids);
+            m_progress.sent += static_cast<qint64>(ids.size());
+            // Changes made during the run are sent in it too.
+            m_progress.toSend = m_progress.sent + waitingCount();
+            emit progressChanged();
             m_batchSize = std::min(pushBatchSize, m_batchSize * 2);
             return pushNext();
         }
@@ -175,15 +190,42 @@ void SyncService::pulled(long long cursor, const ApiResult& r) {
                                                    deleted->get<bool>(),
                                                data != c.end() ? *data : Json()});
         }
-        const long long nextCursor = next->get<long long>();
-        const Db::PageResult page = m_db.applyPulledPage(changes, nextCursor);
-        if (page.applied > 0)
-            m_applied = true;
         const auto more = r.answer.find("more");
-        if (more != r.answer.end() && more->is_boolean() && more->get<bool>()) {
-            if (nextCursor <= cursor)
+        m_page = PulledPage{std::move(changes), 0, cursor, next->get<long long>(),
+                            more != r.answer.end() && more->is_boolean() && more->get<bool>()};
+    } catch (const std::exception& e) {
+        return finish(failed(e));
+    }
+    applyPageSlice();
+}
+
+// A page is applied in slices, each its own transaction, with the event loop running between
+// them, so that the screens stay responsive during a restore. The cursor moves with the last
+// slice only; the earlier ones keep it where it was, so a run stopped between two slices pulls
+// the page again (applying a change twice changes nothing).
+void SyncService::applyPageSlice() {
+    try {
+        PulledPage& page = *m_page;
+        const std::size_t end = std::min(page.changes.size(), page.done + pageSliceSize);
+        const bool last = end == page.changes.size();
+        const std::vector<Db::RemoteChange> slice(page.changes.begin() + page.done,
+                                                  page.changes.begin() + end);
+        const Db::PageResult result = m_db.applyPulledPage(slice, last ? page.next : page.cursor);
+        if (result.applied > 0)
+            m_applied = true;
+        m_progress.received += static_cast<qint64>(slice.size());
+        emit progressChanged();
+        page.done = end;
+        if (!last) {
+            QTimer::singleShot(0, this, [this] { applyPageSlice(); });
+            return;
+        }
+        const PulledPage done = std::move(*m_page);
+        m_page.reset();
+        if (done.more) {
+            if (done.next <= done.cursor)
                 throw std::runtime_error("the server's cursor did not move");
-            return pull(nextCursor);
+            return pull(done.next);
         }
     } catch (const std::exception& e) {
         return finish(failed(e));
@@ -208,6 +250,9 @@ void SyncService::finish(std::optional<QString> failure) {
     m_lastError = failure;
     m_busy = false;
     m_link.reset();
+    m_page.reset();
+    m_progress.running = false;
+    emit progressChanged();
     // Callers that came during the run learn its result, not a success it did not have.
     std::vector<Done> waiting;
     waiting.swap(m_waiting);

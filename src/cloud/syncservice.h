@@ -20,6 +20,7 @@ class SyncService final : public QObject, public CloudSync {
 public:
     static constexpr int pushBatchSize = 200;
     static constexpr int pullPageSize = 500;
+    static constexpr std::size_t pageSliceSize = 100;
     static constexpr int kickDelayMs = 3'000;
     static constexpr qint64 staleAfterMs = 180'000;
 
@@ -42,6 +43,19 @@ public:
     // When the last complete run of this process ended; none before the first.
     std::optional<qint64> lastSyncAt() const { return m_lastSyncAt; }
 
+    // How far the run in progress has come, for a screen to show during a long first upload or
+    // restore: changes sent of those waiting to be sent, and changes received.
+    struct Progress {
+        bool running = false;
+        qint64 sent = 0;
+        qint64 toSend = 0;
+        qint64 received = 0;
+    };
+    Progress progress() const { return m_progress; }
+
+signals:
+    void progressChanged();
+
 private:
     void pushNext();
     void pushed(const std::vector<qint64>& ids, const ApiResult& result);
@@ -50,6 +64,8 @@ private:
     void complete();
     void finish(std::optional<QString> failure);
     long long storedCursor();
+    qint64 waitingCount();
+    void applyPageSlice();
 
     Db& m_db;
     const Clock& m_clock;
@@ -66,4 +82,14 @@ private:
     std::optional<ApiLink> m_link;
     bool m_applied = false;
     int m_batchSize = pushBatchSize;
+    Progress m_progress;
+    // The pulled page being applied, slice by slice.
+    struct PulledPage {
+        std::vector<Db::RemoteChange> changes;
+        std::size_t done = 0;
+        long long cursor = 0; // the page was asked for from here
+        long long next = 0;
+        bool more = false;
+    };
+    std::optional<PulledPage> m_page;
 };

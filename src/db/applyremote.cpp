@@ -1,5 +1,6 @@
 #include "db/db.h"
 
+#include <QDebug>
 #include <QVariant>
 #include <SQLiteCpp/Statement.h>
 
@@ -172,6 +173,20 @@ Db::PageResult Db::applyPulledPage(const std::vector<RemoteChange>& changes, lon
         t.commit();
         return result;
     };
+    // Pulled changes are written without waiting for the disk: a power cut may lose the last
+    // pages, but never half of one, and their cursor goes with them, so they are pulled again.
+    // The next commit that waits (a bill) makes them lasting too.
+    m_db.exec("PRAGMA synchronous = NORMAL");
+    struct Restore {
+        SQLite::Database& db;
+        ~Restore() {
+            try {
+                db.exec("PRAGMA synchronous = FULL");
+            } catch (const std::exception& e) {
+                qWarning() << "Could not restore the store's durability:" << e.what();
+            }
+        }
+    } restore{m_db};
     try {
         return apply(false);
     } catch (const std::exception&) {

@@ -524,6 +524,59 @@ private slots:
         QCOMPARE(a->state.outboxCount(), serverUp ? 0 : 1);
     }
 
+    // A long upload shows how far it has come: each batch sent, then each page received.
+    void aRunShowsHowFarItHasCome() {
+        auto a = firstDevice(newEmail());
+        QVERIFY(a);
+        for (int i = 0; i < 450; ++i)
+            a->store.db->saveCustomer(QString::number(9800000000LL + i), "Guest");
+        QCOMPARE(a->state.outboxCount(), 450);
+        QList<SyncService::Progress> seen;
+        connect(&a->sync, &SyncService::progressChanged, this, [&] { seen << a->sync.progress(); });
+        QCOMPARE(said(a->syncNow()), "-");
+        QVERIFY(seen.size() >= 5);
+        QVERIFY(seen.first().running);
+        QCOMPARE(seen.first().sent, 0);
+        QList<qint64> sent;
+        for (const SyncService::Progress& p : seen) {
+            QCOMPARE(p.toSend, 450);
+            if (sent.isEmpty() || sent.last() != p.sent)
+                sent << p.sent;
+        }
+        QCOMPARE(sent, (QList<qint64>{0, 200, 400, 450}));
+        QVERIFY(!seen.last().running);
+        QVERIFY(seen.last().received >= 450); // the server sends a device its own changes too
+    }
+
+    // A pulled page is applied in slices with the event loop running between them; its cursor
+    // moves with the last slice only, so a run stopped between two slices pulls it again.
+    void aPageIsAppliedInSlicesAndItsCursorMovesLast() {
+        const QString email = newEmail();
+        auto a = firstDevice(email);
+        QVERIFY(a);
+        Synced b(server.baseUrl(), "Back counter");
+        QCOMPARE(said(b.login(email)), "-");
+        QCOMPARE(said(b.syncNow()), "-");
+        const QString before = b.state.s("sync_cursor");
+        for (int i = 0; i < 250; ++i)
+            a->store.db->saveCustomer(QString::number(9700000000LL + i), "Guest");
+        QCOMPARE(said(a->syncNow()), "-");
+
+        QList<QPair<qint64, QString>> slices; // changes received, the stored cursor then
+        connect(&b.sync, &SyncService::progressChanged, this, [&] {
+            const SyncService::Progress p = b.sync.progress();
+            if (p.running && (slices.isEmpty() || slices.last().first != p.received))
+                slices.append({p.received, b.store.db->loadSettings().value("sync_cursor")});
+        });
+        QCOMPARE(said(b.syncNow()), "-");
+        QCOMPARE(slices.size(), 4); // the start, then 100, 200 and 250 received
+        QCOMPARE(slices[1], (QPair<qint64, QString>{100, before}));
+        QCOMPARE(slices[2], (QPair<qint64, QString>{200, before}));
+        QCOMPARE(slices[3].first, 250);
+        QVERIFY(slices[3].second.toLongLong() > before.toLongLong());
+        QCOMPARE(b.count("SELECT COUNT(*) n FROM customers"), 250);
+    }
+
     void anEmptySyncStillRecordsTheBackup() {
         auto a = firstDevice(newEmail());
         QVERIFY(a);

@@ -247,7 +247,23 @@ private slots:
         db.logAudit("Asha", "Login", "");
         db.exec("INSERT INTO outbox(collection, uid, updated_at, json) "
                 "VALUES('customers', 'stale', 1, '{}')");
+        Totals totals;
+        totals.sub = 99.5;
+        totals.tax = 4.975;
+        totals.total = 104;
+        db.saveBill({"Asha", "9845012345", true}, {{"Tea \"masala\"", 2, 49.75, 5}}, "UPI", "",
+                    "Ravi", 0, 4, totals);
+        const qint64 billId = db.rows("SELECT MAX(id) AS id FROM bills")[0]["id"].toLongLong();
+        db.voidBill(billId, "Wrong table", "Priya");
         db.enqueueEverything();
+        // Bills are queued by SQLite itself: the same data as the store's own plain row.
+        const Row stored = *db.billById(billId);
+        const auto queued = db.rows("SELECT json, updated_at FROM outbox WHERE collection = "
+                                    "'bills' AND uid = ?",
+                                    {stored["uid"]});
+        QCOMPARE(queued.size(), 1);
+        QCOMPARE(queued[0]["json"].toString(), dumpJson(Db::_plainRow(stored)));
+        QCOMPARE(queued[0]["updated_at"].toLongLong(), stored["updated_at"].toLongLong());
         const QStringList keys = outboxKeys(db);
         QVERIFY(!keys.contains("customers/stale"));
         QVERIFY(keys.contains("customers/9845012345"));
