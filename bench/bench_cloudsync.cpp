@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,18 +27,23 @@
 #include <QTimer>
 
 namespace {
-// Every stretch of the event thread between waking up and going back to wait, while on.
+// The gaps between the ticks of a 1 ms timer on the event thread, while on: a gap is as long as
+// the event thread was kept from its timers, by reading an answer, applying a slice of a pulled
+// page or anything else.
 struct BusyWatch {
     std::vector<double> stretchesMs;
     QElapsedTimer since;
+    QTimer tick;
     bool on = false;
     BusyWatch() {
-        QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance();
-        QObject::connect(d, &QAbstractEventDispatcher::awake, [this] { since.start(); });
-        QObject::connect(d, &QAbstractEventDispatcher::aboutToBlock, [this] {
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(1);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
             if (on && since.isValid())
                 stretchesMs.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
+            since.start();
         });
+        tick.start();
     }
 };
 
@@ -166,7 +170,7 @@ int main(int argc, char** argv) {
     std::printf("bills: %d\n", bills);
     std::printf("first link, upload of everything: %.1f s\n", uploadS);
     std::printf("new device, restore from the cloud: %.1f s\n", restoreS);
-    std::printf("event thread during the restore, %zu busy stretches: median %.2f ms, p99 %.1f ms, "
+    std::printf("event thread during the restore, %zu gaps between 1 ms ticks: median %.2f ms, p99 %.1f ms, "
                 "longest %.1f ms\n",
                 stretches.size(), median, p99, longest);
 

@@ -2,6 +2,7 @@
 
 #include "state/appstate.h"
 
+#include <algorithm>
 #include <QDebug>
 #include <QPointer>
 
@@ -128,8 +129,9 @@ void SyncService::pushed(const std::vector<qint64>& ids, const ApiResult& r) {
         if (r.ok()) {
             m_db.outboxRemove(ids);
             m_progress.sent += static_cast<qint64>(ids.size());
-            // Changes made during the run are sent in it too.
-            m_progress.toSend = m_progress.sent + waitingCount();
+            // Changes made during the run are sent in it too. The outbox is not counted again:
+            // with a first upload in it, a count reads the whole table.
+            m_progress.toSend = std::max(m_progress.toSend, m_progress.sent);
             emit progressChanged();
             m_batchSize = std::min(pushBatchSize, m_batchSize * 2);
             return pushNext();

@@ -20,7 +20,7 @@ class SyncService final : public QObject, public CloudSync {
 public:
     static constexpr int pushBatchSize = 200;
     static constexpr int pullPageSize = 500;
-    static constexpr std::size_t pageSliceSize = 100;
+    static constexpr std::size_t pageSliceSize = 50;
     static constexpr int kickDelayMs = 3'000;
     static constexpr qint64 staleAfterMs = 180'000;
 
@@ -44,7 +44,8 @@ public:
     std::optional<qint64> lastSyncAt() const { return m_lastSyncAt; }
 
     // How far the run in progress has come, for a screen to show during a long first upload or
-    // restore: changes sent of those waiting to be sent, and changes received.
+    // restore: changes sent of those waiting when it began (more when changes made during the
+    // run are sent in it too), and changes received.
     struct Progress {
         bool running = false;
         qint64 sent = 0;

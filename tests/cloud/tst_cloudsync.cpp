@@ -569,11 +569,13 @@ private slots:
                 slices.append({p.received, b.store.db->loadSettings().value("sync_cursor")});
         });
         QCOMPARE(said(b.syncNow()), "-");
-        QCOMPARE(slices.size(), 4); // the start, then 100, 200 and 250 received
-        QCOMPARE(slices[1], (QPair<qint64, QString>{100, before}));
-        QCOMPARE(slices[2], (QPair<qint64, QString>{200, before}));
-        QCOMPARE(slices[3].first, 250);
-        QVERIFY(slices[3].second.toLongLong() > before.toLongLong());
+        // The start, then each slice.
+        const qint64 slice = SyncService::pageSliceSize;
+        QCOMPARE(slices.size(), 1 + (250 + slice - 1) / slice);
+        for (qsizetype i = 1; i + 1 < slices.size(); ++i)
+            QCOMPARE(slices[i], (QPair<qint64, QString>{i * slice, before}));
+        QCOMPARE(slices.last().first, 250);
+        QVERIFY(slices.last().second.toLongLong() > before.toLongLong());
         QCOMPARE(b.count("SELECT COUNT(*) n FROM customers"), 250);
     }
 
