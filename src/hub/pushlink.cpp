@@ -29,6 +29,9 @@ PushLink::~PushLink() {
     m_hooks.onUp = nullptr;
     m_hooks.onMessage = nullptr;
     stop();
+    // Sockets still closing go with this link and tell it nothing more.
+    for (QWebSocket* socket : findChildren<QWebSocket*>())
+        socket->disconnect(this);
 }
 
 QString PushLink::socketAddress(const QString& base, bool asMain) {
@@ -155,9 +158,15 @@ void PushLink::lost(QWebSocket* socket) {
 void PushLink::dropSocket(QWebSocket* socket, int closeCode) {
     if (m_socket == socket)
         m_socket = nullptr;
-    // Its own signals no longer reach this link once it is no longer current.
+    // A closed socket stays until the relay has answered the close (or for the connection time
+    // at most), so its end arrives after this link may have a newer one: lost() ignores it.
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        socket->deleteLater();
+        return;
+    }
+    connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
+    QTimer::singleShot(timings.connectMs, socket, &QObject::deleteLater);
     socket->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode));
-    socket->deleteLater();
 }
 
 void PushLink::setUp(bool up) {
