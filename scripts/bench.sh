@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds every benchmark under bench/ in a Release build and runs them,
-# then prints one table: each figure beside the floor measured in the same run, the ratio, the
+# Installs what is missing, builds every benchmark under bench/ in a Release build and runs them
+# (the relay's load through wrk and bench/bench_relay.py), then prints one table: each figure beside the floor measured in the same run, the ratio, the
 # target and whether it is met. Ratios hold on a busy machine; absolute figures less so.
 # Usage: scripts/bench.sh            (REPS=5 repetitions, medians; JOBS=2 build jobs)
 # The build lives in build-bench/; the data files the benchmarks need are written once into
@@ -39,6 +39,8 @@ gbench bench_startup
 gbench bench_server
 echo "== bench_cloudsync" >&2
 "$build/bench/bench_cloudsync" --json "$out/bench_cloudsync.json"
+echo "== bench_relay" >&2
+python3 bench/bench_relay.py "$build/server/kelvora-server" "$out/bench_relay.json"
 echo "== bench_startup_ui" >&2
 "$build/bench/bench_startup_ui" $((reps * 4 + 1)) --json "$out/bench_startup_ui.json"
 
@@ -157,6 +159,23 @@ row("A new device restores them from the server (wall)", sync["restore_s"] * 100
 row("Longest hold of the event thread by one pulled page of 500 changes", sync["page_ms"], None,
     "< 50 ms", sync["page_ms"] < 50)
 
+relay = json.loads((out / "bench_relay.json").read_text())
+hz = relay["healthz"]
+places = f"{relay['accounts']} restaurants, 32 connections"
+# Polls have targets; each command is one synced commit, shown for information.
+for key, what, rate, p99 in (("snapshot", "`/live/snapshot` polls", 2000, 50),
+                             ("cmd", "`/live/cmd` posts", None, None)):
+    r = relay[key]
+    ok = r["failed"] == 0 and not r["socket_errors"]
+    row(f"Relay {what}, {places}, requests per second", r["per_second"], hz["per_second"],
+        f"≥ {rate:,}/s" if rate else "(information)", ok and (not rate or r["per_second"] >= rate),
+        unit=per_s)
+    row(f"Relay {what}, p99 (wall)", r["p99_ms"], hz["p99_ms"],
+        f"< {p99} ms" if p99 else "(information)", ok and (not p99 or r["p99_ms"] < p99))
+ws = relay["sockets"]
+row(f"Relay resident memory holding {ws['count']:,} idle WebSockets", ws["rss_mb"],
+    ws["rss_before_mb"], "< 100 MB", ws["rss_mb"] < 100, unit=lambda x: f"{x:.1f} MB")
+
 head = ("Figure", "Measured", "Floor", "Ratio", "Target", "Met")
 print(f"Machine: {machine}\n")
 print("| " + " | ".join(head) + " |")
@@ -169,7 +188,9 @@ print("\nMedians of repetitions run in random order. Wall: elapsed time; the oth
       "reports beside fetching the same bills and parsing their lines JSON; search beside a plain "
       "lower-case substring scan; start-up beside a bare Qt Quick window with one text; the server's "
       "requests beside its own /healthz on the same connection (HTTP alone), and the pull during "
-      "a flood beside the pull alone. The cloud sync figures are single runs of the whole upload "
-      "and restore.")
+      "a flood beside the pull alone; the relay's polls and commands (wrk, every request with "
+      "another restaurant's token) beside /healthz under the same load, and its memory with the "
+      "sockets beside the same server before they opened. The cloud sync figures are single runs "
+      "of the whole upload and restore.")
 print(f"Benchmarks ran for {seconds} s.")
 PY

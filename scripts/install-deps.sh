@@ -12,7 +12,7 @@ packages=(
   qml6-module-qt-labs-folderlistmodel
   libqt6svg6 fonts-dejavu-core
   libsqlitecpp-dev libsqlite3-dev nlohmann-json3-dev
-  libbenchmark-dev
+  libbenchmark-dev wrk
   libxlsxwriter-dev libcups2-dev cups-client cups libqrencode-dev
   python3-openpyxl poppler-utils zbar-tools
   g++-mingw-w64-x86-64-posix

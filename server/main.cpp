@@ -9,6 +9,9 @@
 #include "http/router.h"
 #include "http/server.h"
 #include "http/tls.h"
+#include "relay/liveroutes.h"
+#include "relay/livesignals.h"
+#include "relay/pgsignals.h"
 #include "sms/httpsmssender.h"
 #include "staff/staffmanage.h"
 #include "staff/staffsignin.h"
@@ -57,6 +60,8 @@ struct Settings {
     AppRelease release;
     AttemptLimits limits;
     std::string clockFile;
+    unsigned mainSilenceSeconds = 0;
+    std::size_t liveQueue = 0;
 };
 
 po::options_description optionsOf(Settings& s) {
@@ -93,7 +98,8 @@ po::options_description optionsOf(Settings& s) {
         "behind a TLS proxy at this address: rate limits count the client address it puts last "
         "in X-Forwarded-For");
     add("max-body-mb", po::value(&s.maxBodyMb)->default_value(16)->value_name("N"),
-        "largest sync push in MiB; larger ones get 413 (a push of 200 menu items with photos "
+        "largest sync or live push in MiB; larger ones get 413 (a push of 200 menu items with "
+        "photos "
         "is about 8.4 MB); every other request takes at most 64 KiB");
     add("max-connections", po::value(&s.maxConnections)->default_value(1000)->value_name("N"),
         "open connections in all; more are closed at once");
@@ -121,6 +127,12 @@ po::options_description optionsOf(Settings& s) {
         "every code sent)");
     add("limit-per-address", po::value(&s.limits.perAddress)->default_value(30)->value_name("N"),
         "the same per client address");
+    add("main-silence", po::value(&s.mainSilenceSeconds)->default_value(120)->value_name("SECONDS"),
+        "another device may take the main role once the main device has not pushed for this "
+        "long (its phones already show it offline after 90 seconds)");
+    add("live-queue", po::value(&s.liveQueue)->default_value(1000)->value_name("N"),
+        "commands waiting for one account's main device; more are refused (429) until it "
+        "collects them");
     add("clock-file", po::value(&s.clockFile)->value_name("FILE"),
         "for tests only: the current time is the number of milliseconds since 1970 written in "
         "FILE, read at every use (the system time while the file holds none)");
@@ -185,7 +197,7 @@ int run(const Settings& s) {
         throw std::invalid_argument("--tls-cert and --tls-key go together");
     if (s.limits.perLogin < 1 || s.limits.perAddress < 1 || s.maxBodyMb < 1 || s.threads < 1 ||
         s.hashThreads < 1 || s.hashQueue < 1 || s.maxConnections < 1 || s.maxPerAddress < 1 ||
-        s.idleSeconds < 1)
+        s.idleSeconds < 1 || s.mainSilenceSeconds < 1 || s.liveQueue < 1)
         throw std::invalid_argument("limits, thread counts and sizes must be at least 1");
     if (!s.release.file.empty())
         readRelease(s.release.file); // a mistake in the file shows at start
@@ -242,6 +254,19 @@ int run(const Settings& s) {
     addStaffSignInRoutes(router, services);
     addSyncRoutes(router, services, s.maxBodyMb * 1024 * 1024);
     addAppRoutes(router, store, s.release);
+    // Servers sharing a database wake each other's WebSockets through it.
+    std::unique_ptr<LiveSignals> wakeUps;
+    if (auto* postgres = dynamic_cast<PgStore*>(&store))
+        wakeUps = std::make_unique<PgSignals>(s.database, postgres->pool());
+    else
+        wakeUps = std::make_unique<LocalSignals>();
+    RelayLimits relay;
+    relay.mainSilenceMs = static_cast<std::int64_t>(s.mainSilenceSeconds) * 1000;
+    relay.maxQueued = s.liveQueue;
+    relay.maxPushBody = s.maxBodyMb * 1024 * 1024;
+    // Commands are small: a long queue costs little memory and rides out a burst of orders.
+    WorkPool commandWork(2, 1024);
+    addLiveRoutes(router, services, *wakeUps, relay, commandWork);
 
     HttpLimits limits;
     limits.ioTimeout = std::chrono::seconds(s.idleSeconds);
@@ -268,6 +293,7 @@ int run(const Settings& s) {
     serve(io);
     for (std::thread& t : threads)
         t.join();
+    commandWork.stop();
     storeWork.stop();
     pool.stop();
     logLine("kelvora-server stopped");

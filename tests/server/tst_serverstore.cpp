@@ -1,6 +1,7 @@
 // The server's two stores called directly, each case on the embedded SQLite file and on a
 // PostgreSQL database: pages of changes, and what must hold when many serving threads (or
 // servers) call at the same moment.
+#include "relay/pgsignals.h"
 #include "store/pgratelimiter.h"
 #include "store/pgstore.h"
 #include "store/sqlitestore.h"
@@ -53,6 +54,12 @@ Account owner(Store& store, const std::string& email) {
     a.name = "Spice Hut";
     a.email = email;
     return store.createAccount(a, now).value_or(Account{});
+}
+
+LivePush pushOf(const std::string& mainId) {
+    LivePush push;
+    push.mainId = mainId;
+    return push;
 }
 
 // Runs `work(i)` on `count` threads at once; the texts of what they threw.
@@ -297,6 +304,145 @@ private slots:
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
         QCOMPARE(wrong.load(), 5);
         QCOMPARE(store.checkCode("9876500004", "right", now, 5), CodeCheck::TooManyTries);
+    }
+
+    // Commands queued at the same moment take one sequence of ids: no gaps, no twins.
+    void commandsQueuedAtOnceGetOneSequence_data() { kinds(); }
+    void commandsQueuedAtOnceGetOneSequence() {
+        MAKE_STORE();
+        const std::int64_t account = owner(store, "orders@spicehut.in").id;
+        QVERIFY(store.livePush(account, pushOf("counter-1"), now, minute, 100).accepted);
+        constexpr int phones = 6;
+        constexpr int each = 10;
+        std::mutex mutex;
+        std::set<std::int64_t> ids;
+        const QStringList failures = together(phones, [&](int i) {
+            for (int n = 0; n < each; ++n) {
+                const auto [result, id] =
+                    store.liveQueue(account, "{\"phone\":" + std::to_string(i) + "}", 1000);
+                if (result != LiveQueueResult::Queued)
+                    throw std::runtime_error("not queued");
+                std::lock_guard lock(mutex);
+                ids.insert(id);
+            }
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+        QCOMPARE(ids.size(), std::size_t(phones * each));
+        QCOMPARE(*ids.begin(), std::int64_t(1));
+        QCOMPARE(*ids.rbegin(), std::int64_t(phones * each));
+        const LivePushResult collected =
+            store.livePush(account, pushOf("counter-1"), now, minute, 1000);
+        QCOMPARE(collected.commands.size(), std::size_t(phones * each));
+        for (std::size_t i = 0; i < collected.commands.size(); ++i)
+            QCOMPARE(collected.commands[i].id, std::int64_t(i + 1));
+    }
+
+    // Devices pushing at the same moment while nobody holds the main role (the first push, or a
+    // holder gone silent): exactly one of them takes it.
+    void oneMainDeviceOfManyPushingAtOnce_data() { kinds(); }
+    void oneMainDeviceOfManyPushingAtOnce() {
+        MAKE_STORE();
+        const std::int64_t account = owner(store, "counters@spicehut.in").id;
+        constexpr int devices = 4;
+        for (int round = 0; round < 15; ++round) {
+            const std::int64_t at = now + round * minute;
+            std::mutex mutex;
+            std::vector<std::string> accepted;
+            const QStringList failures = together(devices, [&](int i) {
+                LivePush push;
+                push.mainId = "device-" + std::to_string(round) + "-" + std::to_string(i);
+                push.dynJson = "{\"by\":\"" + push.mainId + "\"}";
+                if (store.livePush(account, push, at, minute, 100).accepted) {
+                    std::lock_guard lock(mutex);
+                    accepted.push_back(push.mainId);
+                }
+            });
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
+            QCOMPARE(accepted.size(), std::size_t(1));
+            const LiveView view = store.liveView(account).value();
+            QCOMPARE(view.mainId, accepted[0]);
+            QCOMPARE(view.dynJson, "{\"by\":\"" + accepted[0] + "\"}");
+        }
+    }
+
+    // Wake-ups published on one server reach the subscribers of every server on the database
+    // once each (the publisher's own too), on their side of their account only.
+    void wakeUpsReachEveryServerOnce() {
+        TestPostgres& cluster = TestPostgres::shared();
+        const std::string address = cluster.newDatabase().toStdString();
+        QVERIFY2(!address.empty(), qPrintable(cluster.error()));
+        PgStore storeA(address, 2);
+        PgStore storeB(address, 2);
+        PgSignals a(address, storeA.pool());
+        PgSignals b(address, storeB.pool());
+        std::mutex mutex;
+        QStringList heard;
+        const auto note = [&](const QString& who) {
+            return [&, who](const std::string& text) {
+                std::lock_guard lock(mutex);
+                heard << who + ":" + QString::fromStdString(text);
+            };
+        };
+        const auto got = [&] {
+            std::lock_guard lock(mutex);
+            QStringList sorted = heard;
+            sorted.sort();
+            return sorted;
+        };
+        a.subscribe(7, LiveSignals::To::Main, note("a-main-7"));
+        const std::uint64_t gone = b.subscribe(7, LiveSignals::To::Main, note("gone"));
+        b.subscribe(7, LiveSignals::To::Main, note("b-main-7"));
+        b.subscribe(7, LiveSignals::To::Clients, note("b-clients-7"));
+        b.subscribe(8, LiveSignals::To::Main, note("b-main-8"));
+        b.unsubscribe(gone);
+
+        a.publish(7, LiveSignals::To::Main, "{\"t\":\"cmd\"}");
+        QTRY_COMPARE(got(), (QStringList{"a-main-7:{\"t\":\"cmd\"}", "b-main-7:{\"t\":\"cmd\"}"}));
+        b.publish(7, LiveSignals::To::Clients, "snap");
+        QTRY_COMPARE(got().size(), 3);
+        QTest::qWait(300); // nothing more comes
+        QCOMPARE(got(), (QStringList{"a-main-7:{\"t\":\"cmd\"}", "b-clients-7:snap",
+                                     "b-main-7:{\"t\":\"cmd\"}"}));
+    }
+
+    // A listening connection the database ended is made again; since wake-ups may have been
+    // missed meanwhile, every subscriber there is woken once. Stopping does not wait long.
+    void aLostListeningConnectionIsMadeAgain() {
+        TestPostgres& cluster = TestPostgres::shared();
+        const QString address = cluster.newDatabase();
+        QVERIFY2(!address.isEmpty(), qPrintable(cluster.error()));
+        PgStore store(address.toStdString(), 2);
+        auto wakeUps = std::make_unique<PgSignals>(address.toStdString(), store.pool());
+        std::mutex mutex;
+        QStringList heard;
+        const auto got = [&] {
+            std::lock_guard lock(mutex);
+            QStringList sorted = heard;
+            sorted.sort();
+            return sorted;
+        };
+        wakeUps->subscribe(3, LiveSignals::To::Main, [&](const std::string& text) {
+            std::lock_guard lock(mutex);
+            heard << "main:" + QString::fromStdString(text);
+        });
+        wakeUps->subscribe(4, LiveSignals::To::Clients, [&](const std::string& text) {
+            std::lock_guard lock(mutex);
+            heard << "clients:" + QString::fromStdString(text);
+        });
+        TestPgSession admin(address);
+        QVERIFY2(admin.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                            " WHERE datname = current_database() AND query LIKE 'LISTEN %'"),
+                 qPrintable(admin.error()));
+        QTRY_COMPARE(got(), (QStringList{"clients:" + QString(wakeClientsText),
+                                         "main:" + QString(wakeMainText)}));
+        // Listening again: a publish arrives as before.
+        wakeUps->publish(3, LiveSignals::To::Main, "again");
+        QTRY_COMPARE(got().size(), 3);
+        QVERIFY(got().contains("main:again"));
+        QElapsedTimer stopping;
+        stopping.start();
+        wakeUps.reset();
+        QVERIFY2(stopping.elapsed() < 2000, qPrintable(QString::number(stopping.elapsed())));
     }
 
     // Servers started together on a new database set its tables up once, without failing.

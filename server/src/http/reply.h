@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -47,15 +48,40 @@ struct Request {
 
 // Work a handler leaves for the hashing pool: it runs there and its reply is sent.
 using Later = std::function<Reply()>;
+class WorkPool;
+
 // Store work that may take long (a push's synced commit, a pull's page): it runs on the store's
-// own small pool, so that the threads serving connections never wait for it.
+// own small pool, so that the threads serving connections never wait for it; or on `pool` when
+// the route names one of its own.
 struct StoreWork {
     std::function<Reply()> work;
+    WorkPool* pool = nullptr;
 };
 // Work a handler starts itself (outgoing network calls): it calls the function exactly once, or
 // throws without calling it.
 using Async = std::function<void(std::function<void(Reply)> done)>;
 using Outcome = std::variant<Reply, Later, StoreWork, Async>;
 using Handler = std::function<Outcome(const Request&)>;
+
+// A WebSocket the server holds open, as its route sees it.
+class SocketPeer {
+public:
+    virtual ~SocketPeer() = default;
+    // Safe from any thread: the text is sent after those queued before it.
+    virtual void send(std::string text) = 0;
+};
+
+// What a WebSocket route sets up for one opened socket.
+struct SocketHooks {
+    // Runs for each text received; answers the text to send back, or none.
+    std::function<std::optional<std::string>(const std::string& text)> onText;
+    // Runs once when the socket has closed.
+    std::function<void()> onClose;
+};
+
+// Opens a WebSocket route for a socket: its hooks, or the refusal answered instead of the
+// upgrade. The route keeps only a weak reference to the peer.
+using SocketOpener =
+    std::function<std::variant<SocketHooks, Reply>(const Request&, std::weak_ptr<SocketPeer>)>;
 
 } // namespace kelvora::server

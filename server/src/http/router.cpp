@@ -126,7 +126,29 @@ void submit(WorkPool& pool, const char* where, std::function<Reply()> work,
 
 void Router::add(std::string method, std::string path, Access access, Handler handler,
                  std::size_t maxBody) {
-    m_routes[std::move(path)].push_back({std::move(method), access, std::move(handler), maxBody});
+    m_routes[std::move(path)].push_back(
+        {std::move(method), access, std::move(handler), maxBody, {}});
+}
+
+void Router::addSocket(std::string path, Access access, SocketOpener opener) {
+    m_routes[std::move(path)].push_back({"GET", access, {}, 0, std::move(opener)});
+}
+
+std::variant<SocketHooks, Reply> Router::openSocket(const Admission& admission,
+                                                    const RawRequest& raw,
+                                                    std::weak_ptr<SocketPeer> peer) const {
+    try {
+        Request request;
+        request.caller = admission.caller;
+        request.query = queryOf(raw.target);
+        request.client = clientOf(raw, m_trustedProxy);
+        request.body = nlohmann::json::object();
+        return admission.route->opener(request, std::move(peer));
+    } catch (const std::exception& e) {
+        return failed("opening a socket", &e);
+    } catch (...) {
+        return failed("opening a socket", nullptr);
+    }
 }
 
 std::string Router::pathOf(std::string_view target) {
@@ -227,7 +249,8 @@ void Router::run(Outcome outcome, std::function<void(Reply)> done) const {
     if (Later* later = std::get_if<Later>(&outcome))
         return submit(m_hashing, "hashing pool", std::move(*later), std::move(done));
     if (StoreWork* store = std::get_if<StoreWork>(&outcome))
-        return submit(m_storeWork, "store pool", std::move(store->work), std::move(done));
+        return submit(store->pool ? *store->pool : m_storeWork, "store pool",
+                      std::move(store->work), std::move(done));
     // Kept for the answer when the work cannot even start: the client still gets one.
     const std::function<void(Reply)> answer = done;
     try {

@@ -15,8 +15,8 @@
 namespace kelvora::server {
 
 // Open: no token is read. Owner: an owner-level token (an owner's or a main token). Staff: a
-// staff phone's token.
-enum class Access { Open, Owner, Staff };
+// staff phone's token. Signed: any of them.
+enum class Access { Open, Owner, Staff, Signed };
 
 // A request as the connection read it; only the router looks at its headers.
 struct RawRequest {
@@ -55,6 +55,8 @@ public:
     void trustProxy(std::string address) { m_trustedProxy = std::move(address); }
     void add(std::string method, std::string path, Access access, Handler handler,
              std::size_t maxBody = smallBody);
+    // A WebSocket at `path`, opened by a GET with the upgrade headers.
+    void addSocket(std::string path, Access access, SocketOpener opener);
 
     // The route and caller of a request from its method, target and token, before its body is
     // read; or the refusal (404, 405, 401, 403).
@@ -63,6 +65,14 @@ public:
     // thread or another.
     void handle(const Admission& admission, RawRequest request,
                 std::function<void(Reply)> done) const;
+
+    // True when the admitted route is a WebSocket.
+    static bool isSocket(const Admission& admission) {
+        return static_cast<bool>(admission.route->opener);
+    }
+    // Runs the socket route's opener for an admitted upgrade request.
+    std::variant<SocketHooks, Reply> openSocket(const Admission& admission, const RawRequest& raw,
+                                                std::weak_ptr<SocketPeer> peer) const;
 
     // The target without its query, with anything unprintable replaced: what the log shows.
     static std::string pathOf(std::string_view target);
@@ -73,6 +83,7 @@ private:
         Access access;
         Handler handler;
         std::size_t maxBody;
+        SocketOpener opener; // set for a WebSocket route
     };
     // The refusal for a request whose token does not fit the route, or none.
     std::optional<Reply> authorize(const RawRequest& raw, Access access, Caller& caller) const;

@@ -1,6 +1,7 @@
 #include "http/sessions.h"
 
 #include "http/requestlog.h"
+#include "http/socketsession.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/execution.hpp>
@@ -10,6 +11,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace kelvora::server {
@@ -106,6 +108,8 @@ private:
         if (Reply* refusal = std::get_if<Reply>(&admitted))
             return refuse(std::move(*refusal), m_version, m_parser->is_done() && req.keep_alive());
         m_admission = std::get<Router::Admission>(admitted);
+        if (Router::isSocket(m_admission))
+            return upgrade();
         const boost::optional<std::uint64_t> length = m_parser->content_length();
         if (length && *length > m_admission.maxBody)
             return refuse(Reply::error(413, tooLarge), m_version);
@@ -119,6 +123,24 @@ private:
                                      beast::bind_front_handler(&HttpSession::onContinue, ptr()));
         }
         readBody();
+    }
+
+    // The connection becomes a WebSocket: the socket session takes the stream over and counts
+    // as the open connection instead of this one.
+    void upgrade() {
+        if (!beast::websocket::is_upgrade(m_parser->get()))
+            return refuse(Reply::error(426, "This address takes WebSocket connections only."),
+                          m_version);
+        using Socket = SocketSession<std::remove_reference_t<decltype(stream())>>;
+        m_connections->remove(this);
+        auto socket = std::make_shared<Socket>(std::move(stream()), m_connections,
+                                               m_limits.socketIdle, m_path);
+        if (!m_connections->add(socket, m_peer))
+            return; // over the limits: dropping it closes the connection
+        auto opened = m_router.openSocket(m_admission, m_raw, socket);
+        if (Reply* refusal = std::get_if<Reply>(&opened))
+            return socket->refuse(std::move(*refusal), m_version);
+        socket->accept(m_parser->release(), std::move(std::get<SocketHooks>(opened)));
     }
 
     void onContinue(beast::error_code ec, std::size_t) {

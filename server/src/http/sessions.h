@@ -22,6 +22,9 @@ struct HttpLimits {
     std::size_t maxConnections = 1000;
     std::size_t maxPerAddress = 100;
     std::string trustedProxy;
+    // A WebSocket that receives nothing for this long is closed: the devices say "ping" every
+    // 25 seconds and give up on a relay silent for 60.
+    std::chrono::seconds socketIdle{70};
 };
 
 // Serves HTTP/1.1 on an accepted connection until the client closes it, it times out or the

@@ -3,7 +3,7 @@
 namespace kelvora::server {
 
 namespace {
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 // Any fixed number: servers starting together on one database set up its tables one at a time.
 constexpr const char* schemaLockKey = "7310452298461";
 
@@ -81,6 +81,34 @@ CREATE INDEX attempts_by_id ON attempts(id);
 CREATE INDEX attempts_by_time ON attempts(at);
 CREATE SEQUENCE attempt_ids;
 )sql";
+
+// Version 2: the live relay. The static snapshot (menu photos, megabytes) has a table of its own,
+// so that a heartbeat push rewrites only the small row.
+const char* const liveSql = R"sql(
+CREATE TABLE live(
+  account BIGINT PRIMARY KEY REFERENCES accounts(id),
+  main_id TEXT NOT NULL,
+  main_name TEXT NOT NULL DEFAULT '',
+  pushed_at BIGINT NOT NULL,
+  static_version TEXT NOT NULL DEFAULT '',
+  dyn TEXT NOT NULL DEFAULT '{}',
+  battery INTEGER,
+  charging BOOLEAN NOT NULL DEFAULT FALSE,
+  last_command BIGINT NOT NULL DEFAULT 0,
+  queued BIGINT NOT NULL DEFAULT 0
+);
+CREATE TABLE live_static(
+  account BIGINT PRIMARY KEY REFERENCES accounts(id),
+  version TEXT NOT NULL,
+  body TEXT NOT NULL
+);
+CREATE TABLE live_commands(
+  account BIGINT NOT NULL REFERENCES accounts(id),
+  id BIGINT NOT NULL,
+  body TEXT NOT NULL,
+  PRIMARY KEY(account, id)
+);
+)sql";
 } // namespace
 
 PgStore::PgStore(const std::string& address, std::size_t connections)
@@ -101,7 +129,10 @@ void PgStore::createSchema() {
         return;
     if (version > schemaVersion)
         throw std::runtime_error("the database was set up by a newer kelvora-server");
-    c->script(schemaSql);
+    if (version < 1)
+        c->script(schemaSql);
+    if (version < 2)
+        c->script(liveSql);
     c->exec("DELETE FROM kelvora_schema");
     c->exec("INSERT INTO kelvora_schema(version) VALUES($1)", pg::Params().integer(schemaVersion));
     tx.commit();

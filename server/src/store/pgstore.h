@@ -7,8 +7,9 @@ namespace kelvora::server {
 
 // The store in a PostgreSQL database, for more than one server process on the same data: every
 // state is in the database, and what must not interleave locks its rows there (the account's row
-// for its device numbers and change cursor, a staff login's row for its sign-ins). Calls run on a
-// small pool of connections, one call per connection at a time.
+// for its device numbers and change cursor, a staff login's row for its sign-ins, the account's
+// live row for the main role and its command ids). Calls run on a small pool of connections, one
+// call per connection at a time.
 class PgStore final : public Store {
 public:
     // Connects `connections` times to `address` (a postgresql:// address or libpq settings) and
@@ -52,6 +53,13 @@ public:
     void pushChanges(std::int64_t account, const std::vector<Change>& changes) override;
     ChangePage pullChanges(std::int64_t account, std::int64_t since, int limit,
                            std::size_t maxBytes) override;
+
+    LivePushResult livePush(std::int64_t account, const LivePush& push, std::int64_t now,
+                            std::int64_t silenceMs, std::size_t maxCommands) override;
+    std::pair<LiveQueueResult, std::int64_t>
+    liveQueue(std::int64_t account, const std::string& body, std::size_t maxQueued) override;
+    std::optional<LiveView> liveView(std::int64_t account) override;
+    std::optional<LiveStatic> liveStatic(std::int64_t account) override;
 
     // The connections, for what else keeps its state in this database (the attempt counts).
     pg::Pool& pool() { return m_pool; }

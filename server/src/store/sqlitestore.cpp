@@ -7,7 +7,7 @@
 namespace kelvora::server {
 
 namespace {
-constexpr int schemaVersion = 1;
+constexpr int schemaVersion = 2;
 
 const char* const schemaSql = R"sql(
 CREATE TABLE accounts(
@@ -72,6 +72,34 @@ CREATE TABLE changes(
 );
 CREATE UNIQUE INDEX changes_by_seq ON changes(account, seq);
 )sql";
+
+// Version 2: the live relay. The static snapshot (menu photos, megabytes) has a table of its own,
+// so that a heartbeat push rewrites only the small row.
+const char* const liveSql = R"sql(
+CREATE TABLE live(
+  account INTEGER PRIMARY KEY REFERENCES accounts(id),
+  main_id TEXT NOT NULL,
+  main_name TEXT NOT NULL DEFAULT '',
+  pushed_at INTEGER NOT NULL,
+  static_version TEXT NOT NULL DEFAULT '',
+  dyn TEXT NOT NULL DEFAULT '{}',
+  battery INTEGER,
+  charging INTEGER NOT NULL DEFAULT 0,
+  last_command INTEGER NOT NULL DEFAULT 0,
+  queued INTEGER NOT NULL DEFAULT 0
+);
+CREATE TABLE live_static(
+  account INTEGER PRIMARY KEY REFERENCES accounts(id),
+  version TEXT NOT NULL,
+  body TEXT NOT NULL
+);
+CREATE TABLE live_commands(
+  account INTEGER NOT NULL REFERENCES accounts(id),
+  id INTEGER NOT NULL,
+  body TEXT NOT NULL,
+  PRIMARY KEY(account, id)
+) WITHOUT ROWID;
+)sql";
 } // namespace
 
 SqliteStore::SqliteStore(const std::string& folder)
@@ -97,7 +125,10 @@ void SqliteStore::createSchema() {
     if (version > schemaVersion)
         throw std::runtime_error("the data file was made by a newer kelvora-server");
     SQLite::Transaction tx(m_db);
-    m_db.exec(schemaSql);
+    if (version < 1)
+        m_db.exec(schemaSql);
+    if (version < 2)
+        m_db.exec(liveSql);
     m_db.exec("PRAGMA user_version=" + std::to_string(schemaVersion));
     tx.commit();
 }

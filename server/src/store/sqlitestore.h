@@ -55,6 +55,13 @@ public:
     ChangePage pullChanges(std::int64_t account, std::int64_t since, int limit,
                            std::size_t maxBytes) override;
 
+    LivePushResult livePush(std::int64_t account, const LivePush& push, std::int64_t now,
+                            std::int64_t silenceMs, std::size_t maxCommands) override;
+    std::pair<LiveQueueResult, std::int64_t>
+    liveQueue(std::int64_t account, const std::string& body, std::size_t maxQueued) override;
+    std::optional<LiveView> liveView(std::int64_t account) override;
+    std::optional<LiveStatic> liveStatic(std::int64_t account) override;
+
 private:
     // A kept statement, reset and cleared for this use and reset again afterwards, so it holds
     // no read transaction open between uses.

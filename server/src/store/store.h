@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kelvora::server {
@@ -65,6 +66,53 @@ struct ChangePage {
 };
 
 enum class CodeCheck { Ok, None, Wrong, Expired, TooManyTries };
+
+// ---- Live relay between an account's main device and its other devices ----
+
+// What the main device sent in one push. Absent parts keep what the relay holds.
+struct LivePush {
+    std::string mainId;
+    std::optional<std::string> mainName;      // from the dynamic snapshot, when it came
+    std::optional<std::string> staticVersion; // with staticJson
+    std::optional<std::string> staticJson;
+    std::optional<std::string> dynJson; // a JSON object text
+    // The main device's battery: level 0 to 100, or -1 to forget an earlier reading.
+    std::optional<int> battery;
+    std::optional<bool> charging;
+    std::int64_t ack = 0; // commands up to this id were applied
+};
+
+// A queued command: its id and its JSON object text without the id.
+struct LiveCommand {
+    std::int64_t id = 0;
+    std::string body;
+};
+
+struct LivePushResult {
+    bool accepted = false;
+    std::string holder;                // refused: the name of the device that holds the role
+    bool newMain = false;              // accepted: the role passed to this device with this push
+    std::vector<LiveCommand> commands; // accepted: the oldest commands still waiting
+    bool moreWaiting = false;          // more commands wait than were answered
+};
+
+enum class LiveQueueResult { Queued, NoMain, Full };
+
+// The relay's view of an account, for clients: none until a main device pushed.
+struct LiveView {
+    std::string mainId;
+    std::string mainName;
+    std::int64_t pushedAt = 0;
+    std::string staticVersion;
+    std::string dynJson; // "{}" until the main device sent one
+    std::optional<int> battery;
+    bool charging = false;
+};
+
+struct LiveStatic {
+    std::string version;
+    std::string json;
+};
 
 // Everything the server keeps. Every operation that reads or writes an account's data names the
 // account, so one account can never reach another's rows. Implementations are safe to call from
@@ -131,6 +179,23 @@ public:
     virtual void pushChanges(std::int64_t account, const std::vector<Change>& changes) = 0;
     virtual ChangePage pullChanges(std::int64_t account, std::int64_t since, int limit,
                                    std::size_t maxBytes) = 0;
+
+    // ---- Live relay. All of the relay's state lives here, so that several server processes
+    // can share one database. ----
+
+    // Takes a push of device `push.mainId`. It is refused while another device holds the main
+    // role and pushed within `silenceMs`; otherwise this device holds the role from now on (the
+    // former holder's snapshots are dropped when the role passes). Drops the commands up to
+    // `push.ack` and answers at most `maxCommands` of those still waiting, oldest first.
+    virtual LivePushResult livePush(std::int64_t account, const LivePush& push, std::int64_t now,
+                                    std::int64_t silenceMs, std::size_t maxCommands) = 0;
+    // Queues a command (a JSON object text without "id") for the main device under the next id
+    // of the account. NoMain before any main device pushed; Full when `maxQueued` wait already.
+    virtual std::pair<LiveQueueResult, std::int64_t>
+    liveQueue(std::int64_t account, const std::string& body, std::size_t maxQueued) = 0;
+    virtual std::optional<LiveView> liveView(std::int64_t account) = 0;
+    // The static snapshot last pushed; none when there is none.
+    virtual std::optional<LiveStatic> liveStatic(std::int64_t account) = 0;
 };
 
 } // namespace kelvora::server

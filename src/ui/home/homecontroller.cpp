@@ -38,9 +38,10 @@ QString HomeController::download() const {
 }
 
 QString HomeController::backupText() const {
-    if (!m_state || !backupWarning(*m_state))
+    if (!m_state || !m_state->backupWarning())
         return {};
-    return ::backupText(lastBackup(*m_state));
+    const std::optional<qint64> last = m_state->lastBackup();
+    return ::backupText(last ? std::optional(QDateTime::fromMSecsSinceEpoch(*last)) : std::nullopt);
 }
 
 QString HomeController::oldOrdersText() const {

@@ -5,10 +5,6 @@
 #include <QLocale>
 #include <QUrl>
 
-namespace {
-constexpr qint64 backupLimitMs = 48LL * 60 * 60 * 1000;
-} // namespace
-
 std::optional<UpdateNotice> updateNoticeOf(const AppState& state) {
     const QString version = state.property("newVersion").toString();
     if (version.isEmpty())
@@ -29,22 +25,6 @@ bool isWebAddress(const QString& url) {
     const QUrl u(url, QUrl::StrictMode);
     return u.isValid() && !u.host().isEmpty() &&
            (u.scheme() == QLatin1String("https") || u.scheme() == QLatin1String("http"));
-}
-
-std::optional<QDateTime> lastBackup(const AppState& state) {
-    bool ok = false;
-    const qint64 ms = state.s(QStringLiteral("last_backup_ms")).trimmed().toLongLong(&ok);
-    if (!ok)
-        return std::nullopt;
-    return QDateTime::fromMSecsSinceEpoch(ms);
-}
-
-bool backupWarning(const AppState& state) {
-    if (!state.cloudLinked() || state.s(QStringLiteral("sync_initialized")) != QLatin1String("1") ||
-        state.isClient())
-        return false;
-    const std::optional<QDateTime> last = lastBackup(state);
-    return !last || state.clock().nowMs() - last->toMSecsSinceEpoch() > backupLimitMs;
 }
 
 QString backupText(const std::optional<QDateTime>& last) {

@@ -21,11 +21,6 @@ QString updateText(const UpdateNotice& notice);
 // Only web addresses are handed on to the system's browser.
 bool isWebAddress(const QString& url);
 
-// The time of the last complete backup ("last_backup_ms"); none when missing or not a number.
-std::optional<QDateTime> lastBackup(const AppState& state);
-// A linked counter that has synced once and whose backups stopped more than 48 hours ago, or
-// never worked.
-bool backupWarning(const AppState& state);
 // "Backup has not worked yet. ..." or "Backup has not worked since 05 Mar, 07:45 PM. ...".
 QString backupText(const std::optional<QDateTime>& last);
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "store/store.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+
+namespace kelvora::server {
+
+// The push of a main device: {"mainId": text, "static"?: {"version": text, ...}, "dyn"?: {...},
+// "beat"?: true, "ack"?: id, "mainBattery"?: 0..100 or null, "mainCharging"?: bool}; or the
+// readable reason it cannot be taken.
+std::variant<LivePush, std::string> livePushOf(const nlohmann::json& body);
+
+// What a device that wants the main role is told while another device holds it.
+std::string mainTakenText(const std::string& holder, std::int64_t silenceMs);
+
+} // namespace kelvora::server
