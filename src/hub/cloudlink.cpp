@@ -6,22 +6,24 @@ HubResult CloudLink::_wrap(const ApiResult& result) {
     if (result.ok())
         return HubResult{result.answer, {}};
     const ApiError& e = *result.error;
+    HubError error{e.message, false, e.status, e.code};
     switch (e.status) {
     case 400:
     case 403:
     case 413:
-        return HubResult{result.answer, HubError{e.message, true}};
+        error.permanent = true;
+        break;
     case 401:
-        return HubResult{result.answer,
-                         HubError{QString::fromLatin1(e.code == QLatin1String("session_replaced")
-                                                          ? sessionReplaced
-                                                          : sessionEnded),
-                                  false}};
+        error.message = QString::fromLatin1(
+            e.code == QLatin1String("session_replaced") ? sessionReplaced : sessionEnded);
+        break;
     case 404:
-        return HubResult{result.answer, HubError{QString::fromLatin1(counterNotConnected), false}};
+        error.message = QString::fromLatin1(counterNotConnected);
+        break;
     default:
-        return HubResult{result.answer, HubError{e.message, false}};
+        break;
     }
+    return HubResult{result.answer, std::move(error)};
 }
 
 void CloudLink::snapshot(const QString& version, HubDone done) const {

@@ -11,6 +11,10 @@
 struct HubError {
     QString message;
     bool permanent = false;
+    // The relay's answer as it came, for callers that need more than the message: the HTTP
+    // status (0 when the relay was not reached) and its "error" member.
+    int status = 0;
+    std::optional<QString> code;
 };
 
 // The staff sign-in was used on another device, or it ended.

@@ -92,6 +92,10 @@ private slots:
         QVERIFY(result->error);
         QCOMPARE(result->error->message, message);
         QCOMPARE(result->error->permanent, permanent);
+        QCOMPARE(result->error->status, status);
+        const Json sent = Json::parse(body.toStdString(), nullptr, false);
+        const QString code = textMember(sent, "error");
+        QCOMPARE(result->error->code, code.isEmpty() ? std::nullopt : std::optional<QString>(code));
     }
 
     void unreachableRelayKeepsTheCommand() {
@@ -107,6 +111,8 @@ private slots:
         QCOMPARE(result->error->message,
                  QString("Cannot reach the server. Check the internet connection."));
         QVERIFY(!result->error->permanent);
+        QCOMPARE(result->error->status, 0);
+        QVERIFY(!result->error->code);
     }
 };
 
