@@ -6,6 +6,7 @@
 #include "models/paymode.h"
 #include "state/cloudclient.h"
 #include "state/cloudsync.h"
+#include "state/liveapplied.h"
 #include "state/orderbook.h"
 
 #include <functional>
@@ -241,6 +242,16 @@ public:
     QString deviceId();
     // "device_name", or "Windows PC" while it is empty.
     QString deviceLabel() const;
+    // This device's id as the sender of live commands ("staff_cid"), made once and stored.
+    QString _cid();
+    // The sequence number of the next live command; stored as "staff_seq" before it is used,
+    // so numbers keep counting across restarts.
+    qint64 _nextSeq();
+    // The main device's applied record ("live_applied"), read from the settings once per run.
+    const AppliedRecord& liveApplied();
+    void _loadLiveApplied();
+    // Records a handled command's "cid" and "seq"; false when it was covered already.
+    bool _markLiveApplied(const Json& command);
     // The owner's way to the server ("cloud_token", when there is one).
     ApiLink _api() const;
     // The way without a token: staff sign-in and the update check.
@@ -385,6 +396,8 @@ private:
     std::function<void(std::function<void()>)> m_joinCloud;
     CloudSync* m_sync = nullptr;
     std::optional<QString> m_signedOutNote;
+    AppliedRecord m_liveApplied;
+    bool m_liveAppliedLoaded = false;
 
     // Lower-case names, their words and code texts, in menu order, for searchItems.
     struct SearchName {

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "models/json.h"
+#include "models/orderedmap.h"
+
+#include <optional>
+#include <QString>
+
+// The main device's record of the commands it has applied: for each client id, the highest
+// sequence number taken from it. A retried command is recognised by it and has effect once.
+class AppliedRecord {
+public:
+    // None when the text is not a JSON object; members whose value is not an integer are left
+    // out.
+    static std::optional<AppliedRecord> parse(const QString& text);
+    static AppliedRecord fromJson(const Json& object);
+
+    // 0 for a client never heard from.
+    qint64 of(const QString& cid) const { return m_seqs.value(cid, 0); }
+    bool covers(const QString& cid, qint64 seq) const { return of(cid) >= seq; }
+    // Raises the client's record to seq; false when it was already there or above.
+    bool mark(const QString& cid, qint64 seq);
+
+    Json toJson() const;
+    QString text() const { return dumpJson(toJson()); }
+    bool empty() const { return m_seqs.empty(); }
+    bool operator==(const AppliedRecord&) const = default;
+
+private:
+    OrderedMap<QString, qint64> m_seqs;
+};

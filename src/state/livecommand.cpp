@@ -1,0 +1,262 @@
+#include "state/livecommand.h"
+
+#include "models/orderstate.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+using Kind = LiveCommand::Kind;
+
+constexpr std::array<std::pair<Kind, const char*>, 7> kinds{{{Kind::Add, "add"},
+                                                             {Kind::Cancel, "cancel"},
+                                                             {Kind::Customer, "cust"},
+                                                             {Kind::Cart, "cart"},
+                                                             {Kind::State, "state"},
+                                                             {Kind::Hold, "hold"},
+                                                             {Kind::Pay, "pay"}}};
+
+constexpr std::array<const char*, 5> payModes{"Cash", "UPI", "Card", "Online (Swiggy)",
+                                              "Online (Zomato)"};
+
+std::optional<Kind> kindOf(const QString& text) {
+    for (const auto& [kind, name] : kinds)
+        if (text == QLatin1String(name))
+            return kind;
+    return std::nullopt;
+}
+
+QString quoted(const char* member) {
+    return QStringLiteral("\"%1\"").arg(QLatin1String(member));
+}
+
+// An integer member; a missing or non-integer one is named in `error`.
+std::optional<qint64> integer(const Json& object, const char* member, QString& error) {
+    const auto found = object.find(member);
+    if (found == object.end()) {
+        error = QStringLiteral("The command has no %1").arg(quoted(member));
+        return std::nullopt;
+    }
+    if (!found->is_number_integer()) {
+        error = QStringLiteral("The command's %1 is not a whole number").arg(quoted(member));
+        return std::nullopt;
+    }
+    return found->get<qint64>();
+}
+
+// A text member; a missing or non-text one is named in `error`.
+std::optional<QString> text(const Json& object, const char* member, QString& error) {
+    const auto found = object.find(member);
+    if (found == object.end() || !found->is_string()) {
+        error = QStringLiteral("The command's %1 is missing or not a text").arg(quoted(member));
+        return std::nullopt;
+    }
+    return fromUtf8(found->get<std::string>());
+}
+
+// Reads the members of one kind into the command; false with `error` set when one is wrong.
+bool readKindMembers(const Json& in, LiveCommand& c, QString& error) {
+    switch (c.kind) {
+    case Kind::Add: {
+        const auto key = integer(in, "key", error);
+        const auto delta = key ? integer(in, "delta", error) : std::nullopt;
+        if (!delta)
+            return false;
+        c.key = *key;
+        c.delta = *delta;
+        return true;
+    }
+    case Kind::Cancel: {
+        const auto key = integer(in, "key", error);
+        const auto pinHash = key ? text(in, "pinHash", error) : std::nullopt;
+        if (!pinHash)
+            return false;
+        c.key = *key;
+        c.pinHash = *pinHash;
+        return true;
+    }
+    case Kind::Customer: {
+        const auto found = in.find("customer");
+        Parsed<Customer> customer = found == in.end()
+                                        ? Parsed<Customer>::fail("The command has no \"customer\"")
+                                        : parseCustomer(*found);
+        if (!customer.ok()) {
+            error = customer.error;
+            return false;
+        }
+        c.customer = *customer.value;
+        return true;
+    }
+    case Kind::Cart: {
+        const auto found = in.find("lines");
+        if (found == in.end()) {
+            error = QStringLiteral("The command has no \"lines\"");
+            return false;
+        }
+        Parsed<Cart> lines = parseLines(*found, "lines");
+        if (!lines.ok()) {
+            error = lines.error;
+            return false;
+        }
+        c.lines = std::move(*lines.value);
+        if (const auto customer = in.find("customer");
+            customer != in.end() && !customer->is_null()) {
+            Parsed<Customer> parsed = parseCustomer(*customer);
+            if (!parsed.ok()) {
+                error = parsed.error;
+                return false;
+            }
+            c.customer = *parsed.value;
+        }
+        return true;
+    }
+    case Kind::State: {
+        const auto state = text(in, "state", error);
+        if (!state)
+            return false;
+        if (!parseOrderState(*state)) {
+            error = QStringLiteral("\"%1\" is not an order state").arg(*state);
+            return false;
+        }
+        c.state = *state;
+        return true;
+    }
+    case Kind::Hold:
+        return true;
+    case Kind::Pay: {
+        const auto mode = text(in, "mode", error);
+        if (!mode)
+            return false;
+        for (const char* known : payModes)
+            if (*mode == QLatin1String(known)) {
+                c.mode = *mode;
+                return true;
+            }
+        error = QStringLiteral("\"%1\" is not a payment mode").arg(*mode);
+        return false;
+    }
+    }
+    return false;
+}
+} // namespace
+
+QString commandTypeText(LiveCommand::Kind kind) {
+    for (const auto& [k, name] : kinds)
+        if (k == kind)
+            return QString::fromLatin1(name);
+    return QString();
+}
+
+Json linesJson(const Cart& cart) {
+    Json object = Json::object();
+    for (const auto& [key, qty] : cart)
+        object[std::to_string(key)] = qty;
+    return object;
+}
+
+Parsed<Cart> parseLines(const Json& lines, const char* member) {
+    if (!lines.is_object())
+        return Parsed<Cart>::fail(QStringLiteral("%1 is not an object").arg(quoted(member)));
+    Cart cart;
+    for (auto it = lines.begin(); it != lines.end(); ++it) {
+        bool ok = false;
+        const QString name = fromUtf8(it.key());
+        const qint64 key = name.toLongLong(&ok);
+        if (!ok)
+            return Parsed<Cart>::fail(QStringLiteral("The cart key \"%1\" in %2 is not a number")
+                                          .arg(name, quoted(member)));
+        if (!it->is_number_integer())
+            return Parsed<Cart>::fail(
+                QStringLiteral("The quantity of cart key %1 in %2 is not a whole number")
+                    .arg(name, quoted(member)));
+        cart.set(key, it->get<qint64>());
+    }
+    return Parsed<Cart>{std::move(cart), {}};
+}
+
+Json customerJson(const Customer& customer) {
+    return Json{{"name", toUtf8(customer.name)},
+                {"phone", toUtf8(customer.phone)},
+                {"regular", customer.regular}};
+}
+
+Parsed<Customer> parseCustomer(const Json& customer) {
+    if (!customer.is_object())
+        return Parsed<Customer>::fail(QStringLiteral("\"customer\" is not an object"));
+    Customer c;
+    c.name = textMember(customer, "name");
+    c.phone = textMember(customer, "phone");
+    const auto regular = customer.find("regular");
+    c.regular = regular != customer.end() && regular->is_boolean() && regular->get<bool>();
+    return Parsed<Customer>{c, {}};
+}
+
+Json LiveCommand::toJson() const {
+    Json out = Json::object();
+    out["type"] = toUtf8(commandTypeText(kind));
+    out["table"] = table;
+    switch (kind) {
+    case Kind::Add:
+        out["key"] = key;
+        out["delta"] = delta;
+        break;
+    case Kind::Cancel:
+        out["key"] = key;
+        out["pinHash"] = toUtf8(pinHash);
+        break;
+    case Kind::Customer:
+        out["customer"] = customerJson(customer.value_or(::Customer{}));
+        break;
+    case Kind::Cart:
+        out["lines"] = linesJson(lines);
+        if (customer)
+            out["customer"] = customerJson(*customer);
+        break;
+    case Kind::State:
+        out["state"] = toUtf8(state);
+        break;
+    case Kind::Hold:
+        break;
+    case Kind::Pay:
+        out["mode"] = toUtf8(mode);
+        break;
+    }
+    if (!cid.isEmpty())
+        out["cid"] = toUtf8(cid);
+    if (seq)
+        out["seq"] = *seq;
+    return out;
+}
+
+Parsed<LiveCommand> LiveCommand::fromJson(const Json& in) {
+    if (!in.is_object())
+        return Parsed<LiveCommand>::fail(QStringLiteral("The command is not an object"));
+    LiveCommand c;
+    QString error;
+    const auto type = text(in, "type", error);
+    if (!type)
+        return Parsed<LiveCommand>::fail(error);
+    const auto kind = kindOf(*type);
+    if (!kind)
+        return Parsed<LiveCommand>::fail(QStringLiteral("\"%1\" is not a command type").arg(*type));
+    c.kind = *kind;
+    const auto table = integer(in, "table", error);
+    if (!table)
+        return Parsed<LiveCommand>::fail(error);
+    c.table = *table;
+    if (!readKindMembers(in, c, error))
+        return Parsed<LiveCommand>::fail(error);
+
+    c.cid = textMember(in, "cid");
+    if (const auto seq = in.find("seq"); seq != in.end() && !seq->is_null()) {
+        if (!seq->is_number_integer())
+            return Parsed<LiveCommand>::fail(
+                QStringLiteral("The command's \"seq\" is not a whole number"));
+        c.seq = seq->get<qint64>();
+    }
+    if (const auto id = in.find("id"); id != in.end() && id->is_number_integer())
+        c.id = id->get<qint64>();
+    c.by = textMember(in, "by");
+    c.role = textMember(in, "role");
+    return Parsed<LiveCommand>{std::move(c), {}};
+}

@@ -1,0 +1,59 @@
+#include "state/appstate.h"
+
+#include <chrono>
+
+namespace {
+QString base36(quint64 n) {
+    return QString::number(n, 36);
+}
+} // namespace
+
+QString AppState::_cid() {
+    const QString key = QStringLiteral("staff_cid");
+    QString cid = s(key);
+    if (!cid.isEmpty())
+        return cid;
+    // Unique enough among the few devices of one restaurant, and short on the wire.
+    const auto micros = m_clock.now().time_since_epoch().count();
+    const qint64 msOfSecond = (micros / 1000) % 1000;
+    cid = QStringLiteral("p") + base36(static_cast<quint64>(micros)) +
+          QString::number(msOfSecond * 7919 % 9973);
+    saveLocal(key, cid);
+    return cid;
+}
+
+qint64 AppState::_nextSeq() {
+    const QString key = QStringLiteral("staff_seq");
+    bool ok = false;
+    qint64 last = s(key).trimmed().toLongLong(&ok);
+    if (!ok || last < 0)
+        last = 0;
+    saveLocal(key, QString::number(last + 1));
+    return last + 1;
+}
+
+const AppliedRecord& AppState::liveApplied() {
+    _loadLiveApplied();
+    return m_liveApplied;
+}
+
+void AppState::_loadLiveApplied() {
+    if (m_liveAppliedLoaded)
+        return;
+    m_liveAppliedLoaded = true;
+    // A damaged text leaves the record as it is rather than forgetting what was applied.
+    if (auto record = AppliedRecord::parse(s(QStringLiteral("live_applied"), QStringLiteral("{}"))))
+        m_liveApplied = std::move(*record);
+}
+
+bool AppState::_markLiveApplied(const Json& command) {
+    const QString cid = textMember(command, "cid");
+    const auto seq = command.is_object() ? command.find("seq") : command.end();
+    if (cid.isEmpty() || seq == command.end() || !seq->is_number_integer())
+        return false;
+    _loadLiveApplied();
+    if (!m_liveApplied.mark(cid, seq->get<qint64>()))
+        return false;
+    saveLocal(QStringLiteral("live_applied"), m_liveApplied.text());
+    return true;
+}
