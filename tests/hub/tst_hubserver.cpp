@@ -98,12 +98,6 @@ private slots:
         QVERIFY(read.value->problems.isEmpty());
         QVERIFY(read.value->statics);
         QCOMPARE(read.value->statics->items.size(), counter.state.menu().size());
-        if (!server.usesPostgres())
-            QEXPECT_FAIL("",
-                         "The server's SQLite store binds the menu's version from a temporary "
-                         "string without copying it, so the version stored with the menu is "
-                         "damaged",
-                         Continue);
         QCOMPARE(read.value->version, textMember(statics, "version"));
         QCOMPARE(read.value->carts.size(), std::size_t(1));
         QCOMPARE(read.value->carts.get(4)->lines.value(key), 2);
