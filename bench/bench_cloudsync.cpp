@@ -170,7 +170,8 @@ int main(int argc, char** argv) {
     std::printf("bills: %d\n", bills);
     std::printf("first link, upload of everything: %.1f s\n", uploadS);
     std::printf("new device, restore from the cloud: %.1f s\n", restoreS);
-    std::printf("event thread during the restore, %zu gaps between 1 ms ticks: median %.2f ms, p99 %.1f ms, "
+    std::printf("event thread during the restore, %zu gaps between 1 ms ticks: median %.2f ms, p99 "
+                "%.1f ms, "
                 "longest %.1f ms\n",
                 stretches.size(), median, p99, longest);
 
