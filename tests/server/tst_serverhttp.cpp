@@ -413,6 +413,10 @@ private slots:
     }
 
     void syncStaysFastWhileSignInsFlood() {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("a race of pulls against hashes: under the address sanitizer it times the "
+              "sanitizer, whose cost differs between the two");
+#endif
         ServerProcess busy({"--hash-threads", "1", "--hash-queue", "16", "--limit-per-login",
                             "100000", "--limit-per-address", "100000"});
         QVERIFY(busy.start());
