@@ -3,6 +3,7 @@
 #include "state/appstate.h"
 
 #include <algorithm>
+#include <iterator>
 #include <QDebug>
 #include <QPointer>
 
@@ -210,8 +211,10 @@ void SyncService::applyPageSlice() {
         PulledPage& page = *m_page;
         const std::size_t end = std::min(page.changes.size(), page.done + pageSliceSize);
         const bool last = end == page.changes.size();
-        const std::vector<Db::RemoteChange> slice(page.changes.begin() + page.done,
-                                                  page.changes.begin() + end);
+        // Moved out, not copied: the page is not read again.
+        const std::vector<Db::RemoteChange> slice(
+            std::make_move_iterator(page.changes.begin() + page.done),
+            std::make_move_iterator(page.changes.begin() + end));
         const Db::PageResult result = m_db.applyPulledPage(slice, last ? page.next : page.cursor);
         if (result.applied > 0)
             m_applied = true;
