@@ -7,6 +7,7 @@
 #include "models/pricing.h"
 #include "state/appstate.h"
 
+#include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -7,6 +7,7 @@
 #include "models/places.h"
 #include "models/pricing.h"
 
+#include <SQLiteCpp/Transaction.h>
 #include <chrono>
 #include <cstdio>
 #include <QDir>

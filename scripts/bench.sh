@@ -39,6 +39,8 @@ gbench bench_startup
 gbench bench_server
 echo "== bench_cloudsync" >&2
 "$build/bench/bench_cloudsync" --json "$out/bench_cloudsync.json"
+echo "== bench_liveroundtrip" >&2
+"$build/bench/bench_liveroundtrip" --json "$out/bench_liveroundtrip.json"
 echo "== bench_relay" >&2
 python3 bench/bench_relay.py "$build/server/kelvora-server" "$out/bench_relay.json"
 echo "== bench_startup_ui" >&2
@@ -176,6 +178,11 @@ ws = relay["sockets"]
 row(f"Relay resident memory holding {ws['count']:,} idle WebSockets", ws["rss_mb"],
     ws["rss_before_mb"], "< 100 MB", ws["rss_mb"] < 100, unit=lambda x: f"{x:.1f} MB")
 
+live = json.loads((out / "bench_liveroundtrip.json").read_text())
+row(f"A phone's tap to the main device's store and back into the phone's view, median of "
+    f"{live['taps']} (wall)", live["median_ms"], live["bare_median_ms"], "(information)", True)
+row("The same, p99 (wall)", live["p99_ms"], live["bare_p99_ms"], "< 300 ms", live["p99_ms"] < 300)
+
 head = ("Figure", "Measured", "Floor", "Ratio", "Target", "Met")
 print(f"Machine: {machine}\n")
 print("| " + " | ".join(head) + " |")
@@ -190,7 +197,8 @@ print("\nMedians of repetitions run in random order. Wall: elapsed time; the oth
       "requests beside its own /healthz on the same connection (HTTP alone), and the pull during "
       "a flood beside the pull alone; the relay's polls and commands (wrk, every request with "
       "another restaurant's token) beside /healthz under the same load, and its memory with the "
-      "sockets beside the same server before they opened. The cloud sync figures are single runs "
+      "sockets beside the same server before they opened; a phone's tap through the relay beside one "
+      "bare request to the same server. The cloud sync figures are single runs "
       "of the whole upload and restore.")
 print(f"Benchmarks ran for {seconds} s.")
 PY

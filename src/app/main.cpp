@@ -1,6 +1,7 @@
 #include "cloud/networkclient.h"
 #include "cloud/syncservice.h"
 #include "db/db.h"
+#include "hub/livehub.h"
 #include "state/appstate.h"
 #include "ui/common/appstatesingleton.h"
 #include "ui/common/printing.h"
@@ -32,12 +33,14 @@ int main(int argc, char* argv[]) {
     }
     state->setCloudClient(&cloud);
     const SyncService sync(*state);
-    state->startBackground();
-
-    AppStateSingleton::instance = state.get();
     const Printers printers;
     Printing printing(*state, printers);
     Printing::instance = &printing;
+    LiveHub live(*state, printing.jobs());
+    state->setLiveDevices(&live);
+    state->startBackground();
+
+    AppStateSingleton::instance = state.get();
     QQmlApplicationEngine engine;
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &app,

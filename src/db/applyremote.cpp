@@ -144,7 +144,7 @@ Db::PageResult Db::applyPulledPage(const std::vector<RemoteChange>& changes, lon
     // whole; only a page with a change that fails is applied again change by change.
     const auto apply = [&](bool oneByOne) {
         PageResult result;
-        SQLite::Transaction t(m_db);
+        WriteTransaction t(m_db, m_batchDepth);
         for (const RemoteChange& c : changes) {
             if (!oneByOne) {
                 applyRemote(c.collection, c.uid, c.updatedAt, c.deleted, c.data);

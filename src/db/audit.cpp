@@ -6,7 +6,7 @@ void Db::logAudit(const QString& user, const QString& action, const QString& det
     const long long now = _now();
     const QString uid = newUid();
     const QString atText = dateTimeText(at);
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("INSERT INTO audit_log(at, user_name, action, detail, uid, updated_at) "
          "VALUES(?, ?, ?, ?, ?, ?)",
          {atText, user, action, detail, uid, now});

@@ -18,7 +18,7 @@ BillRecord Db::saveBill(const Customer& customer, const std::vector<BillLine>& l
     const QString linesJson = billLinesToJson(lines);
     const double commission = static_cast<double>(totals.total) * commissionPercent / 100;
 
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     auto setting = [this](const char* key) {
         const std::vector<Row> found = rows("SELECT value FROM settings WHERE key = ?", {key});
         return found.empty() ? QString() : found.front()["value"].toString();
@@ -86,7 +86,7 @@ BillRecord Db::saveBill(const Customer& customer, const std::vector<BillLine>& l
 
 void Db::voidBill(qint64 id, const QString& reason, const QString& by) {
     const long long now = _now();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("UPDATE bills SET voided = 1, void_reason = ?, void_by = ?, updated_at = ? WHERE id = ?",
          {reason, by, now, id});
     const Row row = rowById("bills", id);

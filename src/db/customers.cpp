@@ -2,7 +2,7 @@
 
 void Db::saveCustomer(const QString& phone, const QString& name) {
     const long long now = _now();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("INSERT OR REPLACE INTO customers(phone, name, updated_at) VALUES(?, ?, ?)",
          {phone, name, now});
     _enqueue(t, QStringLiteral("customers"), phone, now, Json{{"name", toUtf8(name)}});

@@ -54,7 +54,7 @@ qint64 Db::saveDayClose(const Row& values) {
     bound.push_back(uid);
     bound.push_back(now);
 
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     SQLite::Statement st(m_db, sql);
     for (std::size_t i = 0; i < bound.size(); ++i)
         bindValue(st, static_cast<int>(i + 1), bound[i]);

@@ -4,6 +4,7 @@
 #include "db/schema.h"
 #include "db/sqlrow.h"
 
+#include <SQLiteCpp/Transaction.h>
 #include <QDir>
 #include <QRandomGenerator>
 #include <sqlite3.h>

@@ -8,6 +8,7 @@
 #include "models/json.h"
 #include "models/menuitem.h"
 #include "models/staff.h"
+#include "db/writetransaction.h"
 
 #include <initializer_list>
 #include <memory>
@@ -16,7 +17,6 @@
 #include <QStringList>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-#include <SQLiteCpp/Transaction.h>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -167,12 +167,12 @@ public:
     static bool syncableSetting(const QString& key);
 
     // Queues one change for the cloud; only inside the transaction of the change itself.
-    void _enqueue(const SQLite::Transaction& inTransaction, const QString& collection,
+    void _enqueue(const WriteTransaction& inTransaction, const QString& collection,
                   const QString& uid, long long updatedAt, const Json& data, bool deleted = false);
 
-    void _enqueueCategory(const SQLite::Transaction& inTransaction, qint64 id,
+    void _enqueueCategory(const WriteTransaction& inTransaction, qint64 id,
                           bool deleted = false);
-    void _enqueueItem(const SQLite::Transaction& inTransaction, qint64 id, bool deleted = false);
+    void _enqueueItem(const WriteTransaction& inTransaction, qint64 id, bool deleted = false);
     // The synchronised members of a row of each collection.
     static Json _itemSyncData(const Row& row);
     static Json _categorySyncData(const Row& row);
@@ -241,6 +241,9 @@ public:
     int execList(const std::string& sql, const std::vector<QVariant>& params);
 
     SQLite::Database& connection() { return m_db; }
+    // The writes of every operation until commit() become one transaction: what must stand or
+    // fall together (a command's effect and the record that it was applied) does.
+    WriteBatch batch() { return WriteBatch(m_db, m_batchDepth); }
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;
@@ -261,6 +264,7 @@ private:
     QString m_path;
     const Clock& m_clock;
     SQLite::Database m_db;
+    int m_batchDepth = 0;
     // After the connection, so that the statements are finalized before it closes.
     std::unordered_map<std::string, std::unique_ptr<SQLite::Statement>> m_prepared;
     std::unordered_map<std::string, QStringList> m_columns;

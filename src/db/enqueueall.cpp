@@ -29,7 +29,7 @@ std::string plainRowsIntoOutbox(const char* table, QStringList columns) {
 // At the first link the outbox is rebuilt from the records themselves: what it held before
 // (changes of a device that was never linked) is all part of them.
 void Db::enqueueEverything() {
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("DELETE FROM outbox");
     for (const Row& row : rows("SELECT * FROM menu_items ORDER BY id")) {
         const bool untouchedSample =

@@ -3,7 +3,7 @@
 qint64 Db::insertItem(const MenuItem& item) {
     const long long now = _now();
     const Row v = item.toMap();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("INSERT INTO menu_items(name, price, gst, category, veg, half_price, in_stock, addons, "
          "image, code, image_b64, uid, updated_at, deleted) "
          "VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)",
@@ -18,7 +18,7 @@ qint64 Db::insertItem(const MenuItem& item) {
 void Db::updateItem(const MenuItem& item) {
     const long long now = _now();
     const Row v = item.toMap();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("UPDATE menu_items SET name = ?, price = ?, gst = ?, category = ?, veg = ?, "
          "half_price = ?, in_stock = ?, addons = ?, image = ?, code = ?, image_b64 = ?, "
          "updated_at = ? WHERE id = ?",
@@ -29,14 +29,14 @@ void Db::updateItem(const MenuItem& item) {
 }
 
 void Db::deleteItem(qint64 id) {
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("UPDATE menu_items SET deleted = 1, updated_at = ? WHERE id = ?", {_now(), id});
     _enqueueItem(t, id, true);
     t.commit();
 }
 
 qint64 Db::insertCategory(const QString& name) {
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     const qint64 sort =
         rows("SELECT COALESCE(MAX(sort), 0) m FROM categories WHERE deleted = 0")[0]["m"]
             .toLongLong() +
@@ -52,7 +52,7 @@ qint64 Db::insertCategory(const QString& name) {
 
 void Db::renameCategory(qint64 id, const QString& name) {
     const long long now = _now();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     const QString oldName = rowById("categories", id)["name"].toString();
     exec("UPDATE categories SET name = ?, updated_at = ? WHERE id = ?", {name, now, id});
     _enqueueCategory(t, id);
@@ -68,7 +68,7 @@ void Db::renameCategory(qint64 id, const QString& name) {
 }
 
 void Db::setCategoryHidden(qint64 id, bool hidden) {
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("UPDATE categories SET hidden = ?, updated_at = ? WHERE id = ?",
          {hidden ? 1 : 0, _now(), id});
     _enqueueCategory(t, id);
@@ -77,7 +77,7 @@ void Db::setCategoryHidden(qint64 id, bool hidden) {
 
 void Db::reorderCategories(const std::vector<qint64>& ids) {
     const long long now = _now();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     qint64 sort = 0;
     for (qint64 id : ids) {
         exec("UPDATE categories SET sort = ?, updated_at = ? WHERE id = ?", {++sort, now, id});
@@ -87,7 +87,7 @@ void Db::reorderCategories(const std::vector<qint64>& ids) {
 }
 
 void Db::deleteCategory(qint64 id) {
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("UPDATE categories SET deleted = 1, updated_at = ? WHERE id = ?", {_now(), id});
     _enqueueCategory(t, id, true);
     t.commit();

@@ -6,7 +6,7 @@ bool Db::syncableSetting(const QString& key) {
            key == QLatin1String("service") || key == QLatin1String("logo_print");
 }
 
-void Db::_enqueue(const SQLite::Transaction&, const QString& collection, const QString& uid,
+void Db::_enqueue(const WriteTransaction&, const QString& collection, const QString& uid,
                   long long updatedAt, const Json& data, bool deleted) {
     exec("INSERT INTO outbox(collection, uid, updated_at, deleted, json) VALUES(?, ?, ?, ?, ?)",
          {collection, uid, updatedAt, deleted ? 1 : 0, dumpJson(data)});
@@ -32,7 +32,7 @@ int Db::outboxCount() {
 void Db::outboxRemove(const std::vector<qint64>& ids) {
     if (ids.empty())
         return;
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     for (qint64 id : ids)
         exec("DELETE FROM outbox WHERE id = ?", {id});
     t.commit();

@@ -9,7 +9,7 @@ void Db::setAside(const char* direction, const QString& collection, const QStrin
 }
 
 void Db::outboxSetAside(qint64 id, const QString& reason) {
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     const std::vector<Row> found =
         rows("SELECT collection, uid, updated_at, deleted, json FROM outbox WHERE id = ?", {id});
     if (found.empty())

@@ -19,7 +19,7 @@ void Db::dropUntouchedSampleItemsIfCloudHasMenu() {
                                         "WHERE deleted = 0 ORDER BY id");
     if (std::all_of(items.begin(), items.end(), untouchedSample))
         return;
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     for (const Row& row : items)
         if (untouchedSample(row))
             exec("UPDATE menu_items SET deleted = 1 WHERE id = ?", {row.value("id")});
@@ -29,7 +29,7 @@ void Db::dropUntouchedSampleItemsIfCloudHasMenu() {
 // Samples the cloud menu lacks by name become real items and travel.
 int Db::promoteSampleItems() {
     const long long now = _now();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     const std::vector<Row> items = rows("SELECT id, name, price, updated_at FROM menu_items "
                                         "WHERE deleted = 0 ORDER BY id");
     QSet<QString> realNames;

@@ -9,7 +9,7 @@ Settings Db::loadSettings() {
 
 void Db::saveSetting(const QString& key, const QString& value) {
     const long long now = _now();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("INSERT OR REPLACE INTO settings(key, value, updated_at) VALUES(?, ?, ?)",
          {key, value, now});
     if (syncableSetting(key))

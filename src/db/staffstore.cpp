@@ -3,7 +3,7 @@
 qint64 Db::insertStaff(const QString& name, Role role, const QString& pinHash) {
     const long long now = _now();
     const QString uid = newUid();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("INSERT INTO staff(name, role, pin_hash, uid, updated_at, deleted) VALUES(?, ?, ?, ?, ?, "
          "0)",
          {name, roleName(role), pinHash, uid, now});
@@ -15,7 +15,7 @@ qint64 Db::insertStaff(const QString& name, Role role, const QString& pinHash) {
 
 void Db::updateStaffPin(qint64 id, const QString& pinHash) {
     const long long now = _now();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     exec("UPDATE staff SET pin_hash = ?, updated_at = ? WHERE id = ?", {pinHash, now, id});
     const Row row = rowById("staff", id);
     _enqueue(t, QStringLiteral("staff"), row["uid"].toString(), now, _staffSyncData(row));
@@ -26,7 +26,7 @@ void Db::updateStaffPin(qint64 id, const QString& pinHash) {
 // PIN under the unique index.
 void Db::deleteStaff(qint64 id) {
     const long long now = _now();
-    SQLite::Transaction t(m_db);
+    WriteTransaction t(m_db, m_batchDepth);
     const QString uid = rowById("staff", id)["uid"].toString();
     exec("UPDATE staff SET deleted = 1, pin_hash = ?, updated_at = ? WHERE id = ?",
          {QStringLiteral("deleted:") + uid, now, id});

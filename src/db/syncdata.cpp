@@ -41,13 +41,13 @@ Json Db::_plainRow(const Row& row) {
     return data;
 }
 
-void Db::_enqueueCategory(const SQLite::Transaction& t, qint64 id, bool deleted) {
+void Db::_enqueueCategory(const WriteTransaction& t, qint64 id, bool deleted) {
     const Row row = rowById("categories", id);
     _enqueue(t, QStringLiteral("categories"), row.value("uid").toString(),
              row.value("updated_at").toLongLong(), _categorySyncData(row), deleted);
 }
 
-void Db::_enqueueItem(const SQLite::Transaction& t, qint64 id, bool deleted) {
+void Db::_enqueueItem(const WriteTransaction& t, qint64 id, bool deleted) {
     const Row row = rowById("menu_items", id);
     _enqueue(t, QStringLiteral("menu_items"), row.value("uid").toString(),
              row.value("updated_at").toLongLong(), _itemSyncData(row), deleted);

@@ -7,6 +7,11 @@
 #include "printing/slips.h"
 
 QFuture<KotOutcome> PrintJobs::printKot(qint64 place, const QString& by, bool bookkeeping) {
+    if (m_state.isHubClient()) {
+        // The main device prints it, on the printer its routes give this device's user.
+        m_state._holdViaMain(place);
+        return readyFuture(KotOutcome{});
+    }
     if (!m_state.kotMode()) {
         if (bookkeeping)
             m_state._markSentWithoutTicket(place);
@@ -43,7 +48,10 @@ QFuture<PrintResult> PrintJobs::printBill(const BillRecord& bill, const QString&
 }
 
 QFuture<Refusal> PrintJobs::cancelSentItem(qint64 place, qint64 key, const QString& pin) {
-    const AppState::Cancellation done = m_state.cancelSentItem(place, key, pin);
+    return printCancelled(place, m_state.cancelSentItem(place, key, pin));
+}
+
+QFuture<Refusal> PrintJobs::printCancelled(qint64 place, const AppState::Cancellation& done) {
     if (done.refusal || !done.ticketKey || !m_state.kotMode())
         return readyFuture(done.refusal);
     const PrinterConfig printer = kotPrinter(m_state);

@@ -26,6 +26,8 @@ public:
     QFuture<PrintResult> printBill(const BillRecord& bill, const QString& by = QString());
     // The manager's cancellation, then its CANCELLED ticket on the KOT printer (never routed).
     QFuture<Refusal> cancelSentItem(qint64 place, qint64 key, const QString& pin);
+    // The CANCELLED ticket of a cancellation that was made; the refusal of one that was not.
+    QFuture<Refusal> printCancelled(qint64 place, const AppState::Cancellation& done);
 
 private:
     AppState& m_state;

@@ -7,6 +7,9 @@
 #include "state/cloudclient.h"
 #include "state/cloudsync.h"
 #include "state/liveapplied.h"
+#include "state/livedevices.h"
+#include "state/livereceived.h"
+#include "state/hubresult.h"
 #include "state/orderbook.h"
 
 #include <functional>
@@ -77,6 +80,7 @@ class AppState : public QObject {
 
 public:
     static constexpr int tickIntervalMs = 60'000;
+    static constexpr int otherMainCheckMs = 20'000;
 
     AppState(Db& db, const Clock& clock, QObject* parent = nullptr);
 
@@ -209,6 +213,7 @@ public:
     };
     Cancellation cancelSentItem(qint64 place, qint64 key, const QString& pin);
     Cancellation _cancelSentCore(qint64 place, qint64 key, const Staff& approver);
+    Cancellation cancelViaMain(qint64 place, qint64 key, const QString& pin);
     // Sending to the kitchen while tickets are switched off: a new order becomes cooking.
     void _markSentWithoutTicket(qint64 place);
     // The ticket of the pending items, none when nothing is pending. With bookkeeping its
@@ -220,10 +225,93 @@ public:
     void closeKot(const KotTicket& ticket, bool printed);
     // Whether orders and payments may be taken on this device now.
     bool canTransact() const;
-    bool isClient() const;
     // Offline and main-device warnings; a counter that is not linked to the cloud has none.
     std::optional<StatusLine> statusLine() const;
-    bool isMainDevice() const;
+
+    // The device's part in the restaurant's running orders. A client (a staff phone, or a
+    // counter following another main device) shows the main device's orders and sends its
+    // changes there as commands; the main device holds every order and prints for all.
+    QString hubMode() const; // "hub_mode": "off" or "cloud"
+    bool isStaffPhone() const { return hubMode() == QLatin1String("cloud"); }
+    bool isHubClient() const { return isStaffPhone() || m_viaMain; }
+    bool isMain() const;
+    bool canBecomeMain() const;
+    bool viaMain() const { return m_viaMain; }
+    // The network side of it; main sets the relay's. Without one nothing is pushed or polled.
+    void setLiveDevices(LiveDevices* live) { m_live = live; }
+    void setKeepAlive(KeepAlive* keepAlive) { m_keepAlive = keepAlive; }
+    KeepAlive& keepAlive() const;
+
+    // The main device.
+    void setMainDevice(bool on);
+    // A staff phone of a manager or cashier becomes the main device; none, or why not.
+    void becomeMainFromStaff(std::function<void(Refusal)> done);
+    // A client's whole cart for a place; an emptied one ends the order.
+    void applyRemoteCart(qint64 place, const Cart& lines, const std::optional<Customer>& customer);
+    void _claimToken(qint64 place);
+    // A client's change of one line; refused (false) when it would take away what the kitchen
+    // already has.
+    bool _applyRemoteAdd(qint64 place, qint64 key, qint64 delta);
+    void _setRemoteCustomer(qint64 place, const Customer& customer);
+    // The cancel of a client: accepted with the PIN of the sender (or of an admin, for the
+    // owner), else refused and audited.
+    Cancellation _cancelFromClient(qint64 place, qint64 key, const QString& pinHash,
+                                   const QString& by, const QString& role);
+    // What the main device's relay link last did, for the status line and the account screen.
+    struct MainLink {
+        std::optional<QString> liveError; // the last push failure
+        std::optional<qint64> lastPushAt; // the last successful push, ms
+        std::optional<QString> mainError; // the relay's refusal: another device is main
+    };
+    const MainLink& mainLink() const { return m_mainLink; }
+    void _pushSucceeded();
+    void _pushFailed(const QString& message, bool mainTaken);
+    // The battery of the main device itself, read at most once a minute by its pushes.
+    std::optional<KeepAlive::Battery> _mainBattery();
+    void updateKeepAwake();
+    bool keepScreenOn() const { return m_keepScreenOn; }
+    std::optional<QString> lowBatteryNote() const;
+
+    // Another main device: a counter that sees one follows it as a client.
+    void checkOtherMain();
+    const std::optional<QString>& otherMain() const { return m_otherMain; }
+    void _setOtherMain(const std::optional<QString>& name);
+    void _enterViaMain();
+    void _leaveViaMain();
+
+    // A client device.
+    struct ClientView {
+        bool clientOffline = false;
+        bool mainOffline = false; // the main device has not pushed for 90 seconds
+        QString mainName;
+        std::optional<int> mainBattery;
+        bool mainCharging = false;
+        QString lastSnapshotVersion; // "" asks for the menu
+        QString snapshotSignature;
+    };
+    const ClientView& clientView() const { return m_clientView; }
+    // The token of the relay's requests: the staff member's on a staff phone, else the owner's.
+    QString _hubToken() const;
+    // Starts the client's view afresh (the first snapshot brings the menu) with its stored
+    // queue.
+    void _resetClientView();
+    const std::vector<Json>& cmdQueue() const { return m_cmdQueue; }
+    // Numbers the command, stores it with its number before anything is sent, and sends.
+    Refusal _enqueue(Json command);
+    void _loadQueue();
+    void _saveQueue();
+    // The relay took the oldest command, or refused it for good.
+    void _dropFirstCommand();
+    bool _isDirty(qint64 place) const;
+    // A snapshot of the main device replaces this device's view of the orders.
+    void _applySnapshot(const ReceivedSnapshot& snapshot);
+    // A failed poll (fromPoll) or send. A sign-in that ended signs the phone out (true); a
+    // failed poll shows the device offline.
+    bool _hubFailed(const HubError& error, bool fromPoll);
+    // Queues the payment for the main device; none, or why not.
+    Refusal payFromPhone(qint64 place, const QString& mode);
+    // The kitchen ticket of a client: a command for the main device, which prints it.
+    void _holdViaMain(qint64 place);
 
     // The cloud. The network side is handed in by main (a test hands in its own); without one,
     // every request fails as if the device had no network. Answers arrive on the event thread.
@@ -336,6 +424,8 @@ public:
     const std::optional<Staff>& current() const { return m_current; }
     const std::vector<MenuItem>& menu() const { return m_menu; }
     const std::vector<MenuCategory>& categoryList() const { return m_categoryList; }
+    // Changes whenever the menu or the category list is replaced.
+    quint64 menuRevision() const { return m_menuRevision; }
     const Settings& settings() const { return m_settings; }
     const Takings& today() const { return m_today; }
     const QTimer* tickTimer() const { return m_tickTimer; }
@@ -367,10 +457,14 @@ private:
     // pay, also answering what failed after the bill was stored.
     std::pair<BillRecord, Refusal> storePayment(qint64 place, const QString& mode,
                                                 const QString& by);
-    void claimToken(qint64 place);
     qint64 storedToken(qint64 base) const;
     QString todayText() const;
     void reloadMenu();
+    // The menu and the search names that go with it.
+    void setMenuItems(std::vector<MenuItem> items);
+    void setCategoryList(std::vector<MenuCategory> categories);
+    // Reads the stored open orders and their details, leaving out empty carts.
+    void loadOrders();
     void saveOrderMeta();
     // The "ometa" text of every open order, leaving one place out when asked.
     QString orderMetaText(std::optional<qint64> without = std::nullopt) const;
@@ -385,6 +479,7 @@ private:
     std::vector<MenuItem> m_menu;
     int m_unreadableItems = 0;
     std::vector<MenuCategory> m_categoryList;
+    quint64 m_menuRevision = 0;
     OrderBook m_orders;
     Settings m_settings;
     Takings m_today{{"total", 0}, {"count", 0}, {"Cash", 0},
@@ -398,6 +493,19 @@ private:
     std::optional<QString> m_signedOutNote;
     AppliedRecord m_liveApplied;
     bool m_liveAppliedLoaded = false;
+    LiveDevices* m_live = nullptr;
+    KeepAlive* m_keepAlive = nullptr;
+    bool m_viaMain = false;
+    std::optional<QString> m_otherMain;
+    QTimer* m_otherMainTimer = nullptr;
+    MainLink m_mainLink;
+    qint64 m_lastBatteryAt = 0;
+    std::optional<KeepAlive::Battery> m_ownBattery;
+    bool m_keepScreenOn = false;
+    ClientView m_clientView;
+    std::vector<Json> m_cmdQueue;
+    QHash<qint64, qint64> m_queuedSeq; // place: the seq of its last queued command
+    AppliedRecord m_remoteApplied;
 
     // Lower-case names, their words and code texts, in menu order, for searchItems.
     struct SearchName {

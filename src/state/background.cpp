@@ -13,22 +13,33 @@ void AppState::startBackground() {
         self->m_online = reached;
         self->notifyListeners();
     };
-    // A staff phone follows the main device instead of running the tick; the client that polls
-    // the main device starts here once this build has one.
-    if (isClient())
+    // The relay's tick runs on every device; it pushes only while the device is main.
+    if (m_live)
+        m_live->startLiveRelay();
+    updateKeepAwake();
+    // A staff phone follows the main device instead of running the tick.
+    if (isStaffPhone()) {
+        if (m_live)
+            m_live->_startHubClient();
         return;
+    }
     if (!m_tickTimer)
         m_tickTimer = new QTimer(this);
     m_tickTimer->setInterval(tickIntervalMs);
     connect(m_tickTimer, &QTimer::timeout, this, &AppState::tick, Qt::UniqueConnection);
     tick();
     m_tickTimer->start();
+    if (!m_otherMainTimer) {
+        m_otherMainTimer = new QTimer(this);
+        connect(m_otherMainTimer, &QTimer::timeout, this, &AppState::checkOtherMain);
+    }
+    m_otherMainTimer->start(otherMainCheckMs);
 }
 
-// Each step waits for the one before. The main-device check joins here when that feature
-// arrives; the notification keeps time-based displays (waiting times, old orders) current even
-// when nothing else changes.
+// Each step waits for the one before. The notification keeps time-based displays (waiting
+// times, old orders) current even when nothing else changes.
 void AppState::tick() {
+    checkOtherMain();
     if (toLocalDateTime(m_clock.now()).date() != m_todayDate) {
         try {
             readToday(); // a new day starts at zero
@@ -48,7 +59,7 @@ void AppState::cloudTick() {
         return;
     const bool initialized = s(QStringLiteral("sync_initialized")) == QLatin1String("1");
     try {
-        if (initialized && isMainDevice() &&
+        if (initialized && isMain() &&
             s(QStringLiteral("samples_promoted")) != QLatin1String("1")) {
             const int promoted = m_db.promoteSampleItems();
             saveLocal(QStringLiteral("samples_promoted"), QStringLiteral("1"));

@@ -22,7 +22,7 @@ Refusal AppState::addCategory(const QString& name) {
         return refusal;
     m_db.insertCategory(name.trimmed());
     audit(QStringLiteral("Category added"), name.trimmed());
-    m_categoryList = m_db.categories();
+    setCategoryList(m_db.categories());
     notifyListeners();
     return std::nullopt;
 }
@@ -33,7 +33,7 @@ Refusal AppState::renameCategory(const MenuCategory& category, const QString& na
     m_db.renameCategory(category.id, name.trimmed());
     audit(QStringLiteral("Category renamed"),
           category.name + QStringLiteral(" to ") + name.trimmed());
-    m_categoryList = m_db.categories();
+    setCategoryList(m_db.categories());
     reloadMenu();
     notifyListeners();
     return std::nullopt;
@@ -43,7 +43,7 @@ void AppState::setCategoryHidden(const MenuCategory& category, bool hidden) {
     m_db.setCategoryHidden(category.id, hidden);
     audit(hidden ? QStringLiteral("Category hidden") : QStringLiteral("Category shown"),
           category.name);
-    m_categoryList = m_db.categories();
+    setCategoryList(m_db.categories());
     notifyListeners();
 }
 
@@ -52,7 +52,7 @@ void AppState::reorderCategories(const std::vector<MenuCategory>& list) {
     for (const MenuCategory& c : list)
         ids.push_back(c.id);
     m_db.reorderCategories(ids);
-    m_categoryList = m_db.categories();
+    setCategoryList(m_db.categories());
     notifyListeners();
 }
 
@@ -64,7 +64,7 @@ Refusal AppState::deleteCategory(const MenuCategory& category) {
             .arg(n == 1 ? QString() : QStringLiteral("s"));
     m_db.deleteCategory(category.id);
     audit(QStringLiteral("Category deleted"), category.name);
-    m_categoryList = m_db.categories();
+    setCategoryList(m_db.categories());
     notifyListeners();
     return std::nullopt;
 }

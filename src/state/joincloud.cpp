@@ -72,7 +72,7 @@ void AppState::_onPulled() {
     m_settings = m_db.loadSettings();
     reloadMenu();
     restoreItemPhotos();
-    m_categoryList = m_db.categories();
+    setCategoryList(m_db.categories());
     readToday();
     notifyListeners();
 }
@@ -101,7 +101,7 @@ std::optional<qint64> AppState::lastBackup() const {
 
 // A device following another main device has nothing of its own to back up.
 bool AppState::backupWarning() const {
-    if (!syncReady() || isClient())
+    if (!syncReady() || isHubClient())
         return false;
     const std::optional<qint64> last = lastBackup();
     return !last || m_clock.nowMs() - *last > backupWarningMs;

@@ -1,6 +1,7 @@
 #include "state/appstate.h"
 
 #include <chrono>
+#include <QRandomGenerator>
 
 namespace {
 QString base36(quint64 n) {
@@ -13,11 +14,12 @@ QString AppState::_cid() {
     QString cid = s(key);
     if (!cid.isEmpty())
         return cid;
-    // Unique enough among the few devices of one restaurant, and short on the wire.
+    // Unique among the devices of one restaurant, and short on the wire. The tail is random:
+    // two phones set up at the same moment, or with the same wrong clock, must not share an id,
+    // or the main device would take the commands of one for repeats of the other's.
     const auto micros = m_clock.now().time_since_epoch().count();
-    const qint64 msOfSecond = (micros / 1000) % 1000;
     cid = QStringLiteral("p") + base36(static_cast<quint64>(micros)) +
-          QString::number(msOfSecond * 7919 % 9973);
+          QString::number(QRandomGenerator::system()->bounded(9973));
     saveLocal(key, cid);
     return cid;
 }

@@ -5,8 +5,17 @@ void AppState::load() {
     m_staff = m_db.staff();
     m_settings = m_db.loadSettings();
     reloadMenu();
-    m_categoryList = m_db.categories();
+    setCategoryList(m_db.categories());
 
+    loadOrders();
+    // A staff phone restarted while signed in comes back as the same person.
+    if (isStaffPhone() && !s(QStringLiteral("staff_token")).isEmpty())
+        _applyStaffSession();
+    readToday();
+    notifyListeners();
+}
+
+void AppState::loadOrders() {
     // Only quantities of 1 or more make an order; a cart left with none is a free place.
     m_orders.clear();
     for (const auto& [place, stored] : m_db.loadCarts()) {
@@ -18,11 +27,6 @@ void AppState::load() {
             m_orders.open(Place(place)).cart = std::move(cart);
     }
     loadOrderMeta();
-    // A staff phone restarted while signed in comes back as the same person.
-    if (isClient() && !s(QStringLiteral("staff_token")).isEmpty())
-        _applyStaffSession();
-    readToday();
-    notifyListeners();
 }
 
 // States, times, rounds and references of the stored orders; entries of free places are

@@ -22,14 +22,17 @@ bool AppState::moveOrder(qint64 from, qint64 to) {
         target.state = fromState.value_or(OrderState::New);
     }
 
-    const QString meta = orderMetaText();
-    try {
-        m_db.saveCarts({{to, target.cart}, {from, Cart{}}}, meta);
-    } catch (...) {
-        m_orders = before; // not stored: both tables stay as they were
-        throw;
+    // A client's orders are the main device's: the move stays on this device's view.
+    if (!isHubClient()) {
+        const QString meta = orderMetaText();
+        try {
+            m_db.saveCarts({{to, target.cart}, {from, Cart{}}}, meta);
+        } catch (...) {
+            m_orders = before; // not stored: both tables stay as they were
+            throw;
+        }
+        m_settings.insert(QStringLiteral("ometa"), meta);
     }
-    m_settings.insert(QStringLiteral("ometa"), meta);
     audit(merge ? QStringLiteral("Tables merged") : QStringLiteral("Table moved"),
           placeLabel(from) + QStringLiteral(" to ") + placeLabel(to));
     notifyListeners();

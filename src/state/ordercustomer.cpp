@@ -1,6 +1,7 @@
 #include "models/money.h"
 #include "models/places.h"
 #include "state/appstate.h"
+#include "state/livecommand.h"
 
 void AppState::setDiscount(qint64 place, const std::optional<Discount>& discount) {
     if (!discount) {
@@ -26,7 +27,16 @@ Customer& AppState::customerOf(qint64 place) {
     return m_orders.open(Place(place)).customer;
 }
 
-void AppState::customerChanged(qint64) {
+void AppState::customerChanged(qint64 place) {
+    const OpenOrder* order = orderAt(place);
+    if (isHubClient() && order &&
+        (!order->customer.name.isEmpty() || !order->customer.phone.isEmpty())) {
+        LiveCommand command;
+        command.kind = LiveCommand::Kind::Customer;
+        command.table = place;
+        command.customer = order->customer;
+        _enqueue(command.toJson());
+    }
     notifyListeners();
 }
 

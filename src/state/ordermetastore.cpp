@@ -22,6 +22,8 @@ QString AppState::orderMetaText(std::optional<qint64> without) const {
 // Rewrites "ometa" without waiting on the result: the open orders on screen stay as they are
 // even when the write fails.
 void AppState::saveOrderMeta() {
+    if (isHubClient())
+        return; // the order details are the main device's
     const QString text = orderMetaText();
     m_settings.insert(QStringLiteral("ometa"), text);
     try {

@@ -1,5 +1,6 @@
 #include "models/places.h"
 #include "state/appstate.h"
+#include "state/livecommand.h"
 
 #include <algorithm>
 #include <QDebug>
@@ -7,10 +8,6 @@
 namespace {
 constexpr qint64 oldOrderMs = 12LL * 60 * 60 * 1000;
 } // namespace
-
-bool AppState::isClient() const {
-    return s(QStringLiteral("hub_mode")) == QLatin1String("cloud");
-}
 
 const OpenOrder* AppState::orderAt(qint64 place) const {
     return m_orders.find(Place(place));
@@ -44,7 +41,7 @@ void AppState::endIfEmpty(qint64 place) {
         return;
     const bool hadMeta = order->hasMeta();
     m_orders.end(Place(place));
-    if (hadMeta && !isClient())
+    if (hadMeta && !isHubClient())
         saveOrderMeta();
 }
 
@@ -61,15 +58,23 @@ void AppState::change(qint64 place, qint64 key, qint64 delta) {
 
     if (order.cart.empty()) {
         endIfEmpty(place);
-    } else if (!isClient() && delta > 0) {
+    } else if (!isHubClient() && delta > 0) {
         if (wasEmpty)
-            claimToken(place);
+            _claimToken(place);
         if (wasEmpty || !order.state)
             setState(order, OrderState::New);
     }
     // A client device hands the change to its main device instead of storing it.
-    if (!isClient())
+    if (isHubClient()) {
+        LiveCommand add;
+        add.kind = LiveCommand::Kind::Add;
+        add.table = place;
+        add.key = key;
+        add.delta = delta;
+        _enqueue(add.toJson());
+    } else {
         storeCart(place);
+    }
     notifyListeners();
 }
 
@@ -120,6 +125,16 @@ void AppState::setOrderState(qint64 place, const QString& text) {
     OpenOrder* order = m_orders.find(Place(place));
     if (!state || !order || !order->running())
         return;
+    if (isHubClient()) {
+        order->state = *state;
+        order->since = m_clock.nowMs();
+        LiveCommand command;
+        command.kind = LiveCommand::Kind::State;
+        command.table = place;
+        command.state = orderStateText(*state);
+        _enqueue(command.toJson());
+        return;
+    }
     setState(*order, *state);
     audit(QStringLiteral("Order ") + orderStateLabel(*state), placeLabel(place));
     notifyListeners();

@@ -75,6 +75,11 @@ Payment AppState::takePayment(qint64 place, PayMode mode, const QString& by) {
         return result;
     }
     const std::optional<QString> platform = platformOf(place);
+    // A client's payment is taken by the main device, which stores and prints the bill.
+    if (isHubClient()) {
+        result.refusal = payFromPhone(place, payModeText(mode, platform.value_or(QString())));
+        return result;
+    }
     try {
         std::tie(result.bill, result.afterwards) =
             storePayment(place, payModeText(mode, platform.value_or(QString())), by);

@@ -6,8 +6,18 @@
 
 void AppState::reloadMenu() {
     Db::MenuRead read = m_db.readMenu();
-    m_menu = std::move(read.items);
     m_unreadableItems = read.unreadable;
+    setMenuItems(std::move(read.items));
+}
+
+void AppState::setCategoryList(std::vector<MenuCategory> categories) {
+    m_categoryList = std::move(categories);
+    ++m_menuRevision;
+}
+
+void AppState::setMenuItems(std::vector<MenuItem> items) {
+    m_menu = std::move(items);
+    ++m_menuRevision;
     static const QRegularExpression spaces(QStringLiteral("\\s+"));
     m_searchNames.clear();
     m_searchNames.reserve(m_menu.size());

@@ -43,9 +43,8 @@ void AppState::setStaffLogin(const Staff& staff, const QString& login, const QSt
             if (!r.ok())
                 return done(r.error->message);
             audit(QStringLiteral("Phone login set"), QStringLiteral("%1 (%2)").arg(name, login));
-            // The device that hands out phone logins is the one the phones follow.
-            // The relay and the keep-awake rule that go with it start with the main
-            // device's own code, which this build does not have yet.
+            // The device that hands out phone logins is the one the phones follow, unless
+            // the owner turned the role off before.
             if (s(QStringLiteral("live_enabled")).isEmpty()) {
                 try {
                     saveLocal(QStringLiteral("live_enabled"), QStringLiteral("1"));
@@ -54,6 +53,9 @@ void AppState::setStaffLogin(const Staff& staff, const QString& login, const QSt
                                                "could not be made the main device: %1")
                                     .arg(QString::fromUtf8(e.what())));
                 }
+                if (m_live)
+                    m_live->startLiveRelay();
+                updateKeepAwake();
             }
             notifyListeners();
             done(std::nullopt);

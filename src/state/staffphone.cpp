@@ -38,8 +38,9 @@ void AppState::staffSignIn(const QString& login, const QString& pin,
             }
             m_signedOutNote.reset();
             _applyStaffSession();
-            // The phone now follows the main device; the client that polls it starts with
-            // that client's own code, which this build does not have yet.
+            // The phone now follows the main device.
+            if (m_live)
+                m_live->_startHubClient();
             notifyListeners();
             const auto mustChange = r.answer.find("mustChange");
             done(StaffSignIn{std::nullopt,
@@ -75,8 +76,10 @@ void AppState::staffChangePin(const QString& next, Answer done) {
 
 // The unsent commands stay stored: the next sign-in on this phone sends them.
 void AppState::staffSignOut() {
-    // The live client of the main device (its poll and its socket) stops here once this build
-    // has one; until then there is nothing running to stop.
+    if (m_live)
+        m_live->stopHubClient();
+    m_clientView = ClientView();
+    m_remoteApplied = AppliedRecord();
     for (const auto& [key, member] : staffSession)
         saveLocal(QString::fromLatin1(key), QString());
     saveLocal(QStringLiteral("hub_mode"), QStringLiteral("off"));

@@ -1,29 +1,66 @@
 #include "state/appstate.h"
 
-bool AppState::isMainDevice() const {
-    return s(QStringLiteral("live_enabled")) == QLatin1String("1");
+QString AppState::hubMode() const {
+    return s(QStringLiteral("hub_mode"), QStringLiteral("off"));
 }
 
-// A counter linked to the cloud but following another main device may only take orders while
-// it can reach the cloud; a lone counter always can.
+bool AppState::isMain() const {
+    return !isHubClient() && s(QStringLiteral("live_enabled")) == QLatin1String("1");
+}
+
+bool AppState::canBecomeMain() const {
+    return isStaffPhone() && !s(QStringLiteral("staff_main_token")).isEmpty();
+}
+
+// A client takes orders while it and the main device are reachable; a counter linked to the
+// cloud but not main only while it can reach the cloud; a lone counter always.
 bool AppState::canTransact() const {
-    if (cloudLinked() && !isMainDevice())
+    if (isHubClient())
+        return !m_clientView.clientOffline && !m_clientView.mainOffline;
+    if (cloudLinked() && !isMain())
         return m_online;
     return true;
 }
 
+namespace {
+const char* const pausedOffline =
+    "This device is offline. Orders and payments are paused until the internet returns.";
+} // namespace
+
 std::optional<StatusLine> AppState::statusLine() const {
-    if (!cloudLinked())
-        return std::nullopt;
-    if (!m_online) {
-        if (isMainDevice())
-            return StatusLine{
-                QStringLiteral("This device is offline. Billing and printing keep working "
-                               "here; everything is sent when the internet returns."),
-                false};
-        return StatusLine{QStringLiteral("This device is offline. Orders and payments are paused "
-                                         "until the internet returns."),
-                          true};
+    if (isHubClient()) {
+        if (m_clientView.clientOffline)
+            return StatusLine{QString::fromLatin1(pausedOffline), true};
+        if (m_clientView.mainOffline) {
+            QString text = QStringLiteral("Main device");
+            if (!m_clientView.mainName.isEmpty())
+                text += QStringLiteral(" (%1)").arg(m_clientView.mainName);
+            return StatusLine{text + QStringLiteral(" is offline. Orders and payments are paused."),
+                              true};
+        }
+    } else {
+        if (m_mainLink.mainError && isMain())
+            return StatusLine{*m_mainLink.mainError, true};
+        if (!cloudLinked())
+            return std::nullopt;
+        if (!m_online) {
+            if (isMain())
+                return StatusLine{
+                    QStringLiteral("This device is offline. Billing and printing keep working "
+                                   "here; everything is sent when the internet returns."),
+                    false};
+            return StatusLine{QString::fromLatin1(pausedOffline), true};
+        }
     }
+    if (const std::optional<QString> note = lowBatteryNote())
+        return StatusLine{*note, false};
     return std::nullopt;
+}
+
+std::optional<QString> AppState::lowBatteryNote() const {
+    if (!isHubClient() || !m_clientView.mainBattery || *m_clientView.mainBattery > 20 ||
+        m_clientView.mainCharging)
+        return std::nullopt;
+    return QStringLiteral("The main device battery is low (%1%). Ask someone to plug it in.")
+        .arg(*m_clientView.mainBattery);
 }

@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(in->error.value_or("-"), "-");
         QVERIFY(in->mustChange);
         const AppState& s = phone.state;
-        QVERIFY(s.isClient());
+        QVERIFY(s.isStaffPhone());
         QCOMPARE(s.s("hub_mode"), "cloud");
         QVERIFY(!s.s("staff_token").isEmpty());
         QCOMPARE(s.s("staff_name"), "Ravi");

@@ -7,6 +7,7 @@
 #include "support/teststore.h"
 
 #include <QCryptographicHash>
+#include <set>
 #include <QtTest>
 
 namespace {
@@ -441,14 +442,24 @@ private slots:
     void clientIdIsMadeOnceAndSurvivesARestart() {
         Counter counter;
         counter.store.clock.set(TimePoint(microseconds(1'700'000'000'123'456)));
-        // "p", the microseconds in base 36, then 123 ms x 7919 mod 9973.
-        QCOMPARE(counter.state._cid(), QString("pgqll7vdgzk6656"));
+        // "p", the microseconds in base 36, then a random number below 9973.
+        const QString cid = counter.state._cid();
+        QVERIFY2(QRegularExpression("^pgqll7vdgzk\\d{1,4}$").match(cid).hasMatch(), qPrintable(cid));
         counter.store.clock.advance(seconds(5));
-        QCOMPARE(counter.state._cid(), QString("pgqll7vdgzk6656"));
+        QCOMPARE(counter.state._cid(), cid);
         counter.store.reopen();
         AppState restarted(*counter.store.db, counter.store.clock);
         restarted.load();
-        QCOMPARE(restarted._cid(), QString("pgqll7vdgzk6656"));
+        QCOMPARE(restarted._cid(), cid);
+
+        // Another device set up at the same moment gets an id of its own.
+        std::set<QString> ids;
+        for (int i = 0; i < 5; ++i) {
+            Counter other;
+            other.store.clock.set(TimePoint(microseconds(1'700'000'000'123'456)));
+            ids.insert(other.state._cid());
+        }
+        QVERIFY(ids.size() > 1);
     }
 
     void sequenceKeepsCountingAcrossRestarts() {

@@ -334,7 +334,7 @@ private slots:
     void aLoneCounterAlwaysTransacts() {
         Counter c;
         QVERIFY(c.state->canTransact());
-        QVERIFY(!c.state->isClient());
+        QVERIFY(!c.state->isHubClient());
     }
 };
 

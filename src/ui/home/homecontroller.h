@@ -48,7 +48,7 @@ public:
     QString paymentsText() const;
     int runningCount() const;
     QVariantList runningOrders() const;
-    bool showLatestBills() const { return m_state && !m_state->isClient(); }
+    bool showLatestBills() const { return m_state && !m_state->isHubClient(); }
     QVariantList latestBills() const { return m_latestBills; }
     QString problem() const { return m_problem; }
 

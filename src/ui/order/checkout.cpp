@@ -72,6 +72,8 @@ bool Checkout::pay(qint64 place, const QString& modeText) {
             emit customerNeeded(place);
         return false;
     }
+    if (m_state.isHubClient())
+        return payViaMain(place, *mode);
     // The ticket is built from the order as it stands, before paying clears it.
     QFuture<KotOutcome> kot = m_printing.jobs().printKot(place, QString(), false);
     const Payment payment = m_state.takePayment(place, *mode);
@@ -101,6 +103,21 @@ bool Checkout::pay(qint64 place, const QString& modeText) {
         prints->bill = result;
         report();
     });
+    return true;
+}
+
+// The main device stores the bill and prints it with the last kitchen ticket.
+bool Checkout::payViaMain(qint64 place, PayMode mode) {
+    const Payment payment = m_state.takePayment(place, mode);
+    if (payment.refusal) {
+        emit toast(*payment.refusal, 8);
+        return false;
+    }
+    emit toast(m_state.cmdQueue().empty()
+                   ? QStringLiteral("Payment sent to the counter. The bill prints there.")
+                   : QStringLiteral("Payment saved on this phone. It goes to the counter as soon "
+                                    "as the network works."),
+               4);
     return true;
 }
 

@@ -24,7 +24,7 @@ public:
     // Takes the payment with its rules; a refusal is toasted (and a delivery without its
     // customer asks for one). When paid, the kitchen ticket of the unsent lines (nothing
     // recorded) and the bill print; one toast reports both once both have answered. True when
-    // the bill is stored.
+    // the bill is stored, or, on a client device, queued for the main device.
     Q_INVOKABLE bool pay(qint64 place, const QString& mode);
     // Puts the bill paid last on a receipt view.
     Q_INVOKABLE void showLastBill(ReceiptController* receipt) const;
@@ -40,6 +40,7 @@ private:
     AppState& m_state;
     Printing& m_printing;
     void setPrintStatus(const QString& status);
+    bool payViaMain(qint64 place, PayMode mode);
 
     std::optional<BillRecord> m_lastBill;
     QString m_printStatus;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "models/json.h"
+
+#include <functional>
+#include <QFuture>
+#include <vector>
+
+class AppState;
+class PrintJobs;
+struct LiveCommand;
+
+// The main device's side of a client's command: its effect on the orders, made once. The effect
+// and the record that the command was applied reach the store in one transaction, so a crash
+// can neither lose an applied command's effect nor apply it a second time.
+class CommandRunner {
+public:
+    // How long a payment's prints may hold up the commands after it.
+    static int payPrintWaitMs;
+
+    CommandRunner(AppState& state, PrintJobs& prints) : m_state(state), m_prints(prints) {}
+
+    // `done` runs on the event thread when the command has finished: at once for most, after
+    // its prints (or the wait above) for a payment. A command that fails is still recorded.
+    void apply(const Json& command, std::function<void()> done);
+
+private:
+    // The command's effect; the prints that must end before the next command.
+    std::vector<QFuture<void>> run(const LiveCommand& command);
+
+    AppState& m_state;
+    PrintJobs& m_prints;
+};

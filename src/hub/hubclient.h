@@ -1,0 +1,46 @@
+#pragma once
+
+#include "hub/cloudlink.h"
+#include "hub/pushlink.h"
+
+#include <memory>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class AppState;
+
+// A client device's link to the main device through the relay: it polls the snapshot (on every
+// WebSocket message and at least every 30 seconds with one, every 3 seconds without) and sends
+// the queued commands in order, every 3 seconds and whenever one is queued.
+class HubClient : public QObject {
+public:
+    static constexpr int pollEveryMs = 3'000;
+    static constexpr int upPollEveryMs = 30'000;
+
+    explicit HubClient(AppState& state, QObject* parent = nullptr);
+
+    void _startHubClient();
+    void stop();
+    void _flush();
+    void _clientPoll();
+
+    bool running() const { return m_link != nullptr; }
+    bool pushUp() const { return m_pushUp; }
+
+private:
+    void sendFirst(quint64 generation);
+    void polled(const HubResult& result);
+
+    AppState& m_state;
+    std::unique_ptr<CloudLink> m_link;
+    std::unique_ptr<PushLink> m_push;
+    bool m_pushUp = false;
+    QTimer m_pollTimer;
+    QElapsedTimer m_lastPollAt;
+    bool m_flushing = false;
+    bool m_polling = false;
+    bool m_pollAgain = false;
+    // Changes at every start and stop: answers meant for an earlier link are let go.
+    quint64 m_generation = 0;
+};

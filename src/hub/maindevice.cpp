@@ -1,0 +1,160 @@
+#include "hub/maindevice.h"
+
+#include "state/appstate.h"
+#include "state/livesnapshot.h"
+
+#include <QCryptographicHash>
+#include <QPointer>
+
+MainDevice::MainDevice(AppState& state, PrintJobs& prints, QObject* parent)
+    : QObject(parent), m_state(state), m_runner(state, prints) {
+    m_liveKick.setSingleShot(true);
+    m_liveKick.setInterval(kickAfterMs);
+    connect(&m_liveKick, &QTimer::timeout, this, &MainDevice::_liveTick);
+    connect(&m_relayTimer, &QTimer::timeout, this, [this] {
+        if (m_pushUp && m_tickStartedAt.isValid() && m_tickStartedAt.elapsed() < upPushEveryMs)
+            return;
+        _liveTick();
+    });
+    // A burst of changes becomes one push, 400 ms after the last.
+    connect(&m_state, &AppState::changed, this, [this] {
+        if (m_pushUp && m_state.isMain())
+            m_liveKick.start();
+    });
+}
+
+void MainDevice::startLiveRelay() {
+    // The first push after a (re)start carries both snapshots.
+    m_pushed = PushedSoFar();
+    m_relayTimer.start(relayEveryMs);
+    // Commands that waited while the device was off are taken at once, not after a tick.
+    QTimer::singleShot(0, this, &MainDevice::_liveTick);
+    _syncMainPush();
+}
+
+bool MainDevice::shouldPush() const {
+    return !m_state.isHubClient() && m_state.s(QStringLiteral("live_enabled")) == QLatin1String("1") &&
+           m_state.cloudLinked();
+}
+
+void MainDevice::_syncMainPush() {
+    if (shouldPush()) {
+        if (m_push)
+            return;
+        PushLink::Hooks hooks;
+        hooks.baseUrl = [this] { return m_state.apiBase(); };
+        hooks.token = [this] { return m_state.s(QStringLiteral("cloud_token")); };
+        hooks.onMessage = [this](const Json&) { _liveTick(); };
+        // Wake-ups may have been missed while the socket was down.
+        hooks.onUp = [this](bool up) {
+            m_pushUp = up;
+            if (up)
+                _liveTick();
+        };
+        m_push = std::make_unique<PushLink>(true, std::move(hooks));
+        m_push->start();
+    } else if (m_push) {
+        m_push.reset();
+        m_pushUp = false;
+    }
+}
+
+// Rebuilt when the menu, the categories or a static setting changed, and at least once a
+// minute; otherwise the photos are not encoded again for every push.
+Json MainDevice::staticSnapshot() {
+    QCryptographicHash sources(QCryptographicHash::Md5);
+    sources.addData(QByteArray::number(m_state.menuRevision()));
+    for (const char* key : staticSettingKeys) {
+        sources.addData(QByteArray(key));
+        sources.addData(m_state.s(QString::fromLatin1(key)).toUtf8());
+        sources.addData(QByteArray(1, '\0'));
+    }
+    const QString hash = QString::fromLatin1(sources.result().toHex());
+    if (m_staticCache.is_null() || hash != m_staticHash || !m_staticAt.isValid() ||
+        m_staticAt.elapsed() > staticReuseMs) {
+        m_staticCache = buildStatic(m_state);
+        m_staticHash = hash;
+        m_staticAt.start();
+    }
+    return m_staticCache;
+}
+
+void MainDevice::_liveTick() {
+    if (!shouldPush())
+        return;
+    if (m_busy) {
+        m_tickAgain = true;
+        return;
+    }
+    m_busy = true;
+    m_tickStartedAt.start();
+    LivePush push;
+    try {
+        m_state._loadLiveApplied();
+        const std::optional<KeepAlive::Battery> battery = m_state._mainBattery();
+        push = composePush(staticSnapshot(), buildDyn(m_state, m_state.liveApplied()), m_pushed,
+                           m_state.clock().nowMs(), m_ackId, m_state.deviceId());
+        if (battery) {
+            push.body["mainBattery"] = battery->level;
+            push.body["mainCharging"] = battery->charging;
+        }
+    } catch (const std::exception& e) {
+        m_state._pushFailed(QString::fromUtf8(e.what()), false);
+        return finishTick();
+    }
+    QPointer<MainDevice> self(this);
+    m_state._api().post(QStringLiteral("/live/push"), push.body,
+                        [self, push](const ApiResult& result) {
+                            if (self)
+                                self->pushed(push, result);
+                        });
+}
+
+void MainDevice::pushed(const LivePush& push, const ApiResult& result) {
+    if (!result.ok()) {
+        const ApiError& e = *result.error;
+        m_state._pushFailed(e.message, e.status == 409 || e.code == QLatin1String("main_taken"));
+        return finishTick();
+    }
+    Parsed<std::vector<Json>> commands = pushCommands(result.answer);
+    if (!commands.ok()) {
+        m_state._pushFailed(commands.error, false);
+        return finishTick();
+    }
+    m_pushed.staticVersion = push.staticVersion;
+    m_pushed.dynHash = push.dynHash;
+    if (push.keepsAlive)
+        m_pushed.lastBeatAtMs = m_state.clock().nowMs();
+    m_ackId = 0;
+    // Applied commands are acknowledged, and their effect shown to the phones, by a push that
+    // follows at once rather than at the next tick.
+    if (!commands.value->empty())
+        m_tickAgain = true;
+    applyFrom(std::make_shared<std::vector<Json>>(std::move(*commands.value)), 0);
+}
+
+void MainDevice::applyFrom(std::shared_ptr<std::vector<Json>> commands, std::size_t next) {
+    if (next == commands->size()) {
+        m_state._pushSucceeded();
+        return finishTick();
+    }
+    const Json& command = (*commands)[next];
+    const auto id = command.find("id");
+    const qint64 commandId = id != command.end() && id->is_number_integer() ? id->get<qint64>() : 0;
+    QPointer<MainDevice> self(this);
+    m_runner.apply(command, [self, commands, next, commandId] {
+        if (!self)
+            return;
+        if (commandId > 0)
+            self->m_ackId = commandId;
+        self->applyFrom(commands, next + 1);
+    });
+}
+
+void MainDevice::finishTick() {
+    m_busy = false;
+    if (m_tickAgain) {
+        m_tickAgain = false;
+        QTimer::singleShot(50, this, &MainDevice::_liveTick);
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "hub/commandrunner.h"
+#include "hub/pushlink.h"
+#include "state/livepush.h"
+
+#include <memory>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+class AppState;
+struct ApiResult;
+
+// The main device's link to the relay: it pushes the running orders every 2 seconds without a
+// WebSocket, 400 ms after a change and on every relay message with one, and applies the
+// commands each push brings back, in order, each once.
+class MainDevice : public QObject {
+public:
+    static constexpr int relayEveryMs = 2'000;
+    static constexpr int kickAfterMs = 400;
+    static constexpr int upPushEveryMs = 15'000;
+    static constexpr int staticReuseMs = 60'000;
+
+    MainDevice(AppState& state, PrintJobs& prints, QObject* parent = nullptr);
+
+    void startLiveRelay();
+    void _syncMainPush();
+    void _liveTick();
+
+    bool pushUp() const { return m_pushUp; }
+
+private:
+    bool shouldPush() const;
+    Json staticSnapshot();
+    void pushed(const LivePush& push, const ApiResult& result);
+    void applyFrom(std::shared_ptr<std::vector<Json>> commands, std::size_t next);
+    void finishTick();
+
+    AppState& m_state;
+    CommandRunner m_runner;
+    std::unique_ptr<PushLink> m_push;
+    bool m_pushUp = false;
+    QTimer m_relayTimer;
+    QTimer m_liveKick;
+    bool m_busy = false;
+    bool m_tickAgain = false;
+    QElapsedTimer m_tickStartedAt;
+    Json m_staticCache;
+    QString m_staticHash;
+    QElapsedTimer m_staticAt;
+    PushedSoFar m_pushed;
+    qint64 m_ackId = 0;
+};

@@ -1,0 +1,122 @@
+#include "state/appstate.h"
+
+#include <QDebug>
+
+namespace {
+constexpr qint64 batteryEveryMs = 60'000;
+
+// The settings of a staff member's phone sign-in, cleared when the phone becomes the main device.
+constexpr const char* staffSessionKeys[] = {"staff_token", "staff_name",       "staff_role",
+                                            "staff_uid",   "staff_restaurant", "staff_main_token",
+                                            "staff_tenant"};
+} // namespace
+
+KeepAlive& AppState::keepAlive() const {
+    static KeepAlive inert;
+    return m_keepAlive ? *m_keepAlive : inert;
+}
+
+void AppState::setMainDevice(bool on) {
+    setSetting(QStringLiteral("live_enabled"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    m_mainLink.mainError.reset();
+    if (on) {
+        // A main device follows nobody.
+        m_otherMain.reset();
+        _leaveViaMain();
+    }
+    if (m_live) {
+        // The relay starts afresh: its first push carries both snapshots.
+        if (on)
+            m_live->startLiveRelay();
+        m_live->_syncMainPush();
+    }
+    updateKeepAwake();
+    audit(on ? QStringLiteral("Main device on") : QStringLiteral("Main device off"), deviceLabel());
+    notifyListeners();
+}
+
+void AppState::becomeMainFromStaff(std::function<void(Refusal)> done) {
+    const bool takesPayment =
+        m_current && m_current->role != Role::Waiter && m_current->role != Role::Kitchen;
+    if (!canBecomeMain() || !takesPayment)
+        return done(QStringLiteral("Only a manager or cashier can make this the main device"));
+    if (!m_cmdQueue.empty())
+        return done(QStringLiteral(
+            "Some orders are still waiting to be sent. Wait a moment and try again."));
+    if (s(QStringLiteral("staff_tenant")).isEmpty())
+        return done(QStringLiteral("Sign out and sign in again, then try once more"));
+
+    if (m_live)
+        m_live->stopHubClient();
+    try {
+        saveLocal(QStringLiteral("hub_mode"), QStringLiteral("off"));
+    } catch (const std::exception& e) {
+        if (m_live)
+            m_live->_startHubClient();
+        return done(QStringLiteral("Could not set up the main device: %1")
+                        .arg(QString::fromUtf8(e.what())));
+    }
+    Json owner = Json::object();
+    owner["token"] = toUtf8(s(QStringLiteral("staff_main_token")));
+    owner["tenantId"] = toUtf8(s(QStringLiteral("staff_tenant")));
+    _afterAuth(owner, std::nullopt, [this, done = std::move(done)](Refusal failed) {
+        if (failed || s(QStringLiteral("cloud_token")).isEmpty()) {
+            setSetting(QStringLiteral("hub_mode"), QStringLiteral("cloud"));
+            if (m_live)
+                m_live->_startHubClient();
+            notifyListeners();
+            return done(failed.value_or(QStringLiteral("Could not set up the main device")));
+        }
+        const QString uid = s(QStringLiteral("staff_uid"));
+        for (const char* key : staffSessionKeys)
+            setSetting(QString::fromLatin1(key), QString());
+        // The orders on screen were the old main device's and were never stored here; they
+        // become this device's own rather than vanish.
+        for (qint64 place : runningPlaces())
+            storeCart(place);
+        saveOrderMeta();
+        m_staff = m_db.staff();
+        m_current.reset();
+        if (!uid.isEmpty())
+            for (const Staff& member : m_staff)
+                if (member.uid && *member.uid == uid)
+                    m_current = member;
+        setMainDevice(true);
+        done(std::nullopt);
+    });
+}
+
+void AppState::_pushSucceeded() {
+    const bool changedLine = m_mainLink.liveError || m_mainLink.mainError || !m_mainLink.lastPushAt;
+    m_mainLink.liveError.reset();
+    m_mainLink.mainError.reset();
+    m_mainLink.lastPushAt = m_clock.nowMs();
+    // Only a change of what the screens show is notified: a notification makes the next push.
+    if (changedLine)
+        notifyListeners();
+}
+
+void AppState::_pushFailed(const QString& message, bool mainTaken) {
+    const MainLink before = m_mainLink;
+    m_mainLink.liveError = message;
+    if (mainTaken)
+        m_mainLink.mainError = message;
+    if (before.liveError != m_mainLink.liveError || before.mainError != m_mainLink.mainError)
+        notifyListeners();
+}
+
+std::optional<KeepAlive::Battery> AppState::_mainBattery() {
+    const qint64 now = m_clock.nowMs();
+    if (now - m_lastBatteryAt > batteryEveryMs) {
+        m_ownBattery = keepAlive().battery();
+        m_lastBatteryAt = now;
+    }
+    return m_ownBattery;
+}
+
+void AppState::updateKeepAwake() {
+    const bool main = s(QStringLiteral("live_enabled")) == QLatin1String("1");
+    const bool awake = s(QStringLiteral("keep_awake")) == QLatin1String("1");
+    m_keepScreenOn = (main || awake) && !isHubClient();
+    keepAlive().set(main && !isHubClient());
+}

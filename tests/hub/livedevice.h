@@ -1,0 +1,79 @@
+#pragma once
+
+#include "cloud/networkclient.h"
+#include "cloud/syncservice.h"
+#include "hub/livehub.h"
+#include "printing/nospooler.h"
+#include "printing/printjobs.h"
+#include "state/appstate.h"
+#include "support/await.h"
+#include "support/testprinter.h"
+#include "support/teststore.h"
+
+#include <memory>
+
+// One device of the restaurant as main builds it: its own store file, the network side, two
+// network printers on 127.0.0.1 and the live hub. `restart` builds it again on the same file.
+struct LiveDevice {
+    explicit LiveDevice(const QString& base = {}, const QString& name = {}) : m_base(base) {
+        build();
+        if (!name.isEmpty())
+            state->saveLocal("device_name", name);
+        state->setSetting("bill_host", "127.0.0.1");
+        state->setSetting("bill_port", QString::number(billPrinter.port()));
+        state->setSetting("kot_host", "127.0.0.1");
+        state->setSetting("kot_port", QString::number(kotPrinter.port()));
+    }
+    ~LiveDevice() { tearDown(); }
+
+    // As a restart of the program: nothing kept but the file.
+    void restart(bool background = true) {
+        tearDown();
+        store.reopen();
+        build();
+        if (background)
+            state->startBackground();
+    }
+
+    template <typename Op> std::optional<Refusal> run(Op&& op) {
+        return awaitAnswer<Refusal>(std::forward<Op>(op));
+    }
+
+    TestStore store;
+    NetworkCloudClient cloud;
+    TestPrinter billPrinter;
+    TestPrinter kotPrinter;
+    Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(),
+                      std::chrono::milliseconds(3000)};
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<SyncService> sync;
+    std::unique_ptr<PrintJobs> jobs;
+    std::unique_ptr<LiveHub> hub;
+
+private:
+    void build() {
+        state = std::make_unique<AppState>(*store.db, store.clock);
+        state->setCloudClient(&cloud);
+        sync = std::make_unique<SyncService>(*state);
+        jobs = std::make_unique<PrintJobs>(*state, printers);
+        hub = std::make_unique<LiveHub>(*state, *jobs);
+        state->setLiveDevices(hub.get());
+        state->load();
+        if (!m_base.isEmpty())
+            state->saveLocal("api_url", m_base);
+    }
+    void tearDown() {
+        hub.reset();
+        jobs.reset();
+        sync.reset();
+        state.reset();
+    }
+    QString m_base;
+};
+
+// "-" for none, so that a refusal compares as text in QCOMPARE.
+inline QString said(const std::optional<Refusal>& answer) {
+    if (!answer)
+        return "(no answer)";
+    return answer->value_or("-");
+}
