@@ -8,6 +8,7 @@
 #include <QTimer>
 
 int CommandRunner::payPrintWaitMs = 20'000;
+std::function<void(const char*)> CommandRunner::crashPoint;
 
 namespace {
 bool takesPayment(const QString& role) {
@@ -69,8 +70,14 @@ void CommandRunner::apply(const Json& raw, std::function<void()> done) {
         } catch (const std::exception& e) {
             qWarning() << "A command of" << command->by << "failed:" << e.what();
         }
+        if (crashPoint)
+            crashPoint("effect written");
         m_state._markLiveApplied(raw);
+        if (crashPoint)
+            crashPoint("record written");
         batch.commit();
+        if (crashPoint)
+            crashPoint("committed");
     } catch (const std::exception& e) {
         qWarning() << "Could not store an applied command:" << e.what();
     }

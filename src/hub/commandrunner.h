@@ -17,6 +17,9 @@ class CommandRunner {
 public:
     // How long a payment's prints may hold up the commands after it.
     static int payPrintWaitMs;
+    // Called between a command's effect, its record and the commit. A test that kills the
+    // program there shows that nothing is lost or applied twice; the program sets none.
+    static std::function<void(const char* point)> crashPoint;
 
     CommandRunner(AppState& state, PrintJobs& prints) : m_state(state), m_prints(prints) {}
 

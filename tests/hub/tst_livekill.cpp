@@ -1,5 +1,6 @@
-// The main device killed at random moments, hundreds of times, while a stream of commands from
-// phones is applied: every order is paid once with exactly the dishes the waiter added.
+// The main device killed hundreds of times while a stream of commands from phones is applied:
+// at random moments from outside, and by itself between a command's effect, its record and the
+// commit. Every order is paid once, with exactly the dishes the waiter added.
 #include "livedevice.h"
 #include "support/serverprocess.h"
 
@@ -97,7 +98,7 @@ private slots:
 
         QProcess main;
         main.setProgram(QStringLiteral(LIVEKILLMAIN));
-        main.setArguments({folder.path()});
+        main.setArguments({folder.path(), "10"});
         main.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         int kills = 0;
         QElapsedTimer took;
@@ -107,13 +108,16 @@ private slots:
             main.start();
             QVERIFY(main.waitForStarted());
             QTest::qWait(QRandomGenerator::global()->bounded(30, 400));
-            ::kill(static_cast<pid_t>(main.processId()), SIGKILL);
-            QVERIFY(main.waitForFinished());
+            if (main.state() == QProcess::Running) { // it may have killed itself
+                ::kill(static_cast<pid_t>(main.processId()), SIGKILL);
+                QVERIFY(main.waitForFinished());
+            }
             ++kills;
             QVERIFY2(took.elapsed() < 600'000, "the kill loop took too long");
         }
 
         // Left running, the main device catches up with what is left.
+        main.setArguments({folder.path(), "0"});
         main.start();
         QVERIFY(main.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(waiter->state->cmdQueue().empty() &&
@@ -131,13 +135,12 @@ private slots:
         main.waitForFinished();
 
         std::unique_ptr<Db> db = Db::open(folder.path(), waiter->store.clock);
-        for (const Row& bill : db->rows("SELECT number, lines FROM bills")) {
-            const Json lines = Json::parse(toUtf8(bill.value("lines").toString()));
+        for (const Row& bill : db->rows("SELECT id, lines FROM bills")) {
             qint64 dishes = 0;
-            for (const Json& line : lines)
-                dishes += line.value("qty", qint64(0));
+            for (const BillLine& line : billLinesFromJson(bill.value("lines").toString()))
+                dishes += line.qty;
             QVERIFY2(dishes == 3, qPrintable(QStringLiteral("bill %1 has %2 dishes")
-                                                 .arg(bill.value("number").toString())
+                                                 .arg(bill.value("id").toString())
                                                  .arg(dishes)));
         }
         QVERIFY(db->loadCarts().empty());
