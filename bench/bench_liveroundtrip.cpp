@@ -114,9 +114,8 @@ int main(int argc, char* argv[]) {
             {.name = "Bench Dhaba", .email = "bench@live.test", .password = "bench-pass-1"}, done);
     });
     const Staff ravi = counter.state.staff().back();
-    const auto login = await<Refusal>([&](auto done) {
-        counter.state.setStaffLogin(ravi, "9876500001", "4321", done);
-    });
+    const auto login = await<Refusal>(
+        [&](auto done) { counter.state.setStaffLogin(ravi, "9876500001", "4321", done); });
     if (!registered || *registered || !login || *login) {
         std::fprintf(stderr, "could not set up the counter\n");
         return 1;
@@ -124,10 +123,9 @@ int main(int argc, char* argv[]) {
     counter.state.startBackground();
 
     Device phone(scratch.filePath("phone"), base);
-    const auto signedIn = await<StaffSignIn>(
-        [&](auto done) { phone.state.staffSignIn("9876500001", "4321", done); });
-    if (!signedIn || signedIn->error ||
-        !waitFor([&] {
+    const auto signedIn =
+        await<StaffSignIn>([&](auto done) { phone.state.staffSignIn("9876500001", "4321", done); });
+    if (!signedIn || signedIn->error || !waitFor([&] {
             return !phone.state.menu().empty() && counter.hub.main().pushUp() &&
                    phone.hub.client().pushUp();
         })) {
@@ -167,8 +165,8 @@ int main(int argc, char* argv[]) {
 
     const double median = percentile(tapMs, 0.5), p99 = percentile(tapMs, 0.99);
     const double bareMedian = percentile(bareMs, 0.5), bareP99 = percentile(bareMs, 0.99);
-    std::printf("tap to main device and back, %d taps: median %.1f ms, p99 %.1f ms\n", taps,
-                median, p99);
+    std::printf("tap to main device and back, %d taps: median %.1f ms, p99 %.1f ms\n", taps, median,
+                p99);
     std::printf("bare request: median %.1f ms, p99 %.1f ms\n", bareMedian, bareP99);
     server.terminate();
     server.waitForFinished(30000);

@@ -7,10 +7,10 @@
 #include "models/pricing.h"
 #include "state/appstate.h"
 
-#include <SQLiteCpp/Transaction.h>
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <SQLiteCpp/Transaction.h>
 
 namespace {
 constexpr int storeBills = 500'000;

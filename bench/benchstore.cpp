@@ -7,13 +7,13 @@
 #include "models/places.h"
 #include "models/pricing.h"
 
-#include <SQLiteCpp/Transaction.h>
 #include <chrono>
 #include <cstdio>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <random>
+#include <SQLiteCpp/Transaction.h>
 
 #ifndef KELVORA_BENCH_DATA_DIR
 #define KELVORA_BENCH_DATA_DIR "bench-data"

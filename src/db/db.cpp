@@ -4,10 +4,10 @@
 #include "db/schema.h"
 #include "db/sqlrow.h"
 
-#include <SQLiteCpp/Transaction.h>
 #include <QDir>
 #include <QRandomGenerator>
 #include <sqlite3.h>
+#include <SQLiteCpp/Transaction.h>
 
 Db::Db(const QString& path, const Clock& clock)
     : m_path(path), m_clock(clock),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/writetransaction.h"
 #include "models/bill.h"
 #include "models/business.h"
 #include "models/cart.h"
@@ -8,7 +9,6 @@
 #include "models/json.h"
 #include "models/menuitem.h"
 #include "models/staff.h"
-#include "db/writetransaction.h"
 
 #include <initializer_list>
 #include <memory>
@@ -170,8 +170,7 @@ public:
     void _enqueue(const WriteTransaction& inTransaction, const QString& collection,
                   const QString& uid, long long updatedAt, const Json& data, bool deleted = false);
 
-    void _enqueueCategory(const WriteTransaction& inTransaction, qint64 id,
-                          bool deleted = false);
+    void _enqueueCategory(const WriteTransaction& inTransaction, qint64 id, bool deleted = false);
     void _enqueueItem(const WriteTransaction& inTransaction, qint64 id, bool deleted = false);
     // The synchronised members of a row of each collection.
     static Json _itemSyncData(const Row& row);

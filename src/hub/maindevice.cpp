@@ -33,8 +33,8 @@ void MainDevice::startLiveRelay() {
 }
 
 bool MainDevice::shouldPush() const {
-    return !m_state.isHubClient() && m_state.s(QStringLiteral("live_enabled")) == QLatin1String("1") &&
-           m_state.cloudLinked();
+    return !m_state.isHubClient() &&
+           m_state.s(QStringLiteral("live_enabled")) == QLatin1String("1") && m_state.cloudLinked();
 }
 
 void MainDevice::_syncMainPush() {

@@ -6,10 +6,10 @@
 #include "models/paymode.h"
 #include "state/cloudclient.h"
 #include "state/cloudsync.h"
+#include "state/hubresult.h"
 #include "state/liveapplied.h"
 #include "state/livedevices.h"
 #include "state/livereceived.h"
-#include "state/hubresult.h"
 #include "state/orderbook.h"
 
 #include <functional>

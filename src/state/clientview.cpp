@@ -63,12 +63,14 @@ void AppState::_applySnapshot(const ReceivedSnapshot& snapshot) {
             m_orders.end(Place(place));
 
     const QString signature =
-        QStringList{dumpJson(snapshot.cartsJson), snapshot.applied.text(),
+        QStringList{dumpJson(snapshot.cartsJson),
+                    snapshot.applied.text(),
                     m_clientView.mainOffline ? QStringLiteral("1") : QStringLiteral("0"),
                     m_clientView.mainName,
                     snapshot.mainBattery ? QString::number(*snapshot.mainBattery) : QString(),
                     m_clientView.mainCharging ? QStringLiteral("1") : QStringLiteral("0"),
-                    m_clientView.lastSnapshotVersion, takingsText(snapshot.today)}
+                    m_clientView.lastSnapshotVersion,
+                    takingsText(snapshot.today)}
             .join(QLatin1Char('|'));
     if (signature != m_clientView.snapshotSignature) {
         m_clientView.snapshotSignature = signature;

@@ -53,14 +53,14 @@ void AppState::_setRemoteCustomer(qint64 place, const Customer& customer) {
     notifyListeners();
 }
 
-AppState::Cancellation AppState::_cancelFromClient(qint64 place, qint64 key,
-                                                   const QString& pinHash, const QString& by,
-                                                   const QString& role) {
+AppState::Cancellation AppState::_cancelFromClient(qint64 place, qint64 key, const QString& pinHash,
+                                                   const QString& by, const QString& role) {
     const bool owner = role == QLatin1String("admin") && by == QLatin1String("Owner");
     const std::optional<Staff> approver =
         pinHash.isEmpty() ? std::nullopt : approverForHash(pinHash);
-    const bool accepted = approver && (owner ? approver->role == Role::Admin
-                                             : approver->name.compare(by, Qt::CaseInsensitive) == 0);
+    const bool accepted =
+        approver && (owner ? approver->role == Role::Admin
+                           : approver->name.compare(by, Qt::CaseInsensitive) == 0);
     if (!accepted) {
         audit(QStringLiteral("Cancel refused"),
               QStringLiteral("%1: wrong manager PIN from %2").arg(placeLabel(place), by));

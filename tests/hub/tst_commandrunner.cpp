@@ -9,8 +9,8 @@
 
 namespace {
 Json command(const char* type, qint64 seq, Json members = Json::object()) {
-    Json c = {{"type", type}, {"table", 4}, {"cid", "pPhone"}, {"seq", seq}, {"id", seq},
-              {"by", "Ravi"}, {"role", "waiter"}};
+    Json c = {{"type", type}, {"table", 4},   {"cid", "pPhone"}, {"seq", seq},
+              {"id", seq},    {"by", "Ravi"}, {"role", "waiter"}};
     for (auto it = members.begin(); it != members.end(); ++it)
         c[it.key()] = it.value();
     return c;
@@ -81,12 +81,24 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("pin");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("manager's own PIN") << "Meena" << "manager" << "3333" << true;
-        QTest::newRow("name in other case") << "meena" << "manager" << "3333" << true;
-        QTest::newRow("another's PIN") << "Ravi" << "waiter" << "3333" << false;
-        QTest::newRow("a waiter's PIN") << "Ravi" << "waiter" << "2222" << false;
-        QTest::newRow("owner with an admin's PIN") << "Owner" << "admin" << "1111" << true;
-        QTest::newRow("owner with a manager's PIN") << "Owner" << "admin" << "3333" << false;
+        QTest::newRow("manager's own PIN") << "Meena"
+                                           << "manager"
+                                           << "3333" << true;
+        QTest::newRow("name in other case") << "meena"
+                                            << "manager"
+                                            << "3333" << true;
+        QTest::newRow("another's PIN") << "Ravi"
+                                       << "waiter"
+                                       << "3333" << false;
+        QTest::newRow("a waiter's PIN") << "Ravi"
+                                        << "waiter"
+                                        << "2222" << false;
+        QTest::newRow("owner with an admin's PIN") << "Owner"
+                                                   << "admin"
+                                                   << "1111" << true;
+        QTest::newRow("owner with a manager's PIN") << "Owner"
+                                                    << "admin"
+                                                    << "3333" << false;
     }
     void cancelNeedsThePinOfTheSender() {
         QFETCH(QString, by);
@@ -117,12 +129,18 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("withItems");
         QTest::addColumn<bool>("paid");
-        QTest::newRow("cashier, cash") << "cashier" << "Cash" << true << true;
-        QTest::newRow("manager, UPI") << "manager" << "UPI" << true << true;
-        QTest::newRow("waiter") << "waiter" << "Cash" << true << false;
-        QTest::newRow("kitchen") << "kitchen" << "Card" << true << false;
-        QTest::newRow("unknown mode") << "cashier" << "Cheque" << true << false;
-        QTest::newRow("empty order") << "cashier" << "Cash" << false << false;
+        QTest::newRow("cashier, cash") << "cashier"
+                                       << "Cash" << true << true;
+        QTest::newRow("manager, UPI") << "manager"
+                                      << "UPI" << true << true;
+        QTest::newRow("waiter") << "waiter"
+                                << "Cash" << true << false;
+        QTest::newRow("kitchen") << "kitchen"
+                                 << "Card" << true << false;
+        QTest::newRow("unknown mode") << "cashier"
+                                      << "Cheque" << true << false;
+        QTest::newRow("empty order") << "cashier"
+                                     << "Cash" << false << false;
     }
     void payTakesTheRightRoleModeAndOrder() {
         QFETCH(QString, role);
@@ -132,8 +150,10 @@ private slots:
         Counter c;
         if (withItems)
             c.apply(command("add", 1, {{"key", c.key}, {"delta", 2}}));
-        c.apply(command("pay", 2, {{"mode", toUtf8(mode)}, {"role", toUtf8(role)}, {"by", "Sunil"}}));
-        c.apply(command("pay", 2, {{"mode", toUtf8(mode)}, {"role", toUtf8(role)}, {"by", "Sunil"}}));
+        c.apply(
+            command("pay", 2, {{"mode", toUtf8(mode)}, {"role", toUtf8(role)}, {"by", "Sunil"}}));
+        c.apply(
+            command("pay", 2, {{"mode", toUtf8(mode)}, {"role", toUtf8(role)}, {"by", "Sunil"}}));
         QCOMPARE(c.store.db->todayBills().size(), paid ? 1u : 0u);
         QCOMPARE(c.state->cartOf(4).empty(), paid || !withItems);
         if (paid) {

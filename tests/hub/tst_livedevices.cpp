@@ -37,8 +37,8 @@ std::unique_ptr<LiveDevice> newCounter(const QString& base, const QString& email
 
 QString giveLogin(LiveDevice& counter, const QString& name, const QString& login) {
     const Staff* who = named(*counter.state, name);
-    return said(counter.run(
-        [&](auto done) { counter.state->setStaffLogin(*who, login, "4321", done); }));
+    return said(
+        counter.run([&](auto done) { counter.state->setStaffLogin(*who, login, "4321", done); }));
 }
 
 std::unique_ptr<LiveDevice> signedInPhone(const QString& base, const QString& login) {

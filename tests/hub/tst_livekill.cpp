@@ -51,9 +51,10 @@ private slots:
             s.addStaff("Ravi", Role::Waiter, "2222");
             s.addStaff("Sunil", Role::Cashier, "5555");
             QCOMPARE(said(counter.run([&](auto done) {
-                         s.cloudRegister(
-                             {.name = "Spice Hut", .email = "kill@spicehut.in", .password = password},
-                             done);
+                         s.cloudRegister({.name = "Spice Hut",
+                                          .email = "kill@spicehut.in",
+                                          .password = password},
+                                         done);
                      })),
                      "-");
             for (const Staff& member : s.staff()) {
@@ -61,9 +62,8 @@ private slots:
                                       : member.name == "Sunil" ? "9876500052"
                                                                : "";
                 if (!login.isEmpty())
-                    QCOMPARE(said(counter.run([&](auto done) {
-                                 s.setStaffLogin(member, login, "4321", done);
-                             })),
+                    QCOMPARE(said(counter.run(
+                                 [&](auto done) { s.setStaffLogin(member, login, "4321", done); })),
                              "-");
             }
             key = s.menu().front().id * 1000;
@@ -120,9 +120,8 @@ private slots:
         main.setArguments({folder.path(), "0"});
         main.start();
         QVERIFY(main.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(waiter->state->cmdQueue().empty() &&
-                                     cashier->state->cmdQueue().empty(),
-                                 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            waiter->state->cmdQueue().empty() && cashier->state->cmdQueue().empty(), 30'000);
         const auto billsStored = [&] {
             return Db::open(folder.path(), waiter->store.clock)
                 ->rows("SELECT COUNT(*) AS n FROM bills")

@@ -134,8 +134,8 @@ private slots:
         QTest::newRow("low battery")
             << 0LL << "" << QVariant(20) << false
             << "The main device battery is low (20%). Ask someone to plug it in." << false << true;
-        QTest::newRow("low battery, charging") << 0LL << "" << QVariant(5) << true << "" << false
-                                               << true;
+        QTest::newRow("low battery, charging")
+            << 0LL << "" << QVariant(5) << true << "" << false << true;
         QTest::newRow("battery fine") << 0LL << "" << QVariant(21) << false << "" << false << true;
     }
     void statusLineOfAClient() {

@@ -7,8 +7,8 @@
 #include "support/teststore.h"
 
 #include <QCryptographicHash>
-#include <set>
 #include <QtTest>
+#include <set>
 
 namespace {
 using namespace std::chrono;
@@ -444,7 +444,8 @@ private slots:
         counter.store.clock.set(TimePoint(microseconds(1'700'000'000'123'456)));
         // "p", the microseconds in base 36, then a random number below 9973.
         const QString cid = counter.state._cid();
-        QVERIFY2(QRegularExpression("^pgqll7vdgzk\\d{1,4}$").match(cid).hasMatch(), qPrintable(cid));
+        QVERIFY2(QRegularExpression("^pgqll7vdgzk\\d{1,4}$").match(cid).hasMatch(),
+                 qPrintable(cid));
         counter.store.clock.advance(seconds(5));
         QCOMPARE(counter.state._cid(), cid);
         counter.store.reopen();
