@@ -192,8 +192,9 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(l.state->tickTimer()->isActive());
         QCOMPARE(l.state->tickTimer()->interval(), 60'000);
-        l.state->startBackground(); // starting again keeps one timer
-        QCOMPARE(l.state->findChildren<QTimer*>().size(), 1);
+        l.state->startBackground(); // starting again keeps one tick and one check of the
+                                    // other main device
+        QCOMPARE(l.state->findChildren<QTimer*>().size(), 2);
     }
 };
 
