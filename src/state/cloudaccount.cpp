@@ -145,4 +145,8 @@ void AppState::cloudChangePassword(const QString& current, const QString& next, 
 void AppState::cloudSignOut() {
     audit(QStringLiteral("Cloud sign out"), cloudName());
     setSetting(QStringLiteral("cloud_token"), QString());
+    // Unlinked, the device neither pushes as the main device nor follows another.
+    if (m_live)
+        m_live->_syncMainPush();
+    _setOtherMain(std::nullopt);
 }
