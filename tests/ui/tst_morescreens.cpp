@@ -71,16 +71,26 @@ private slots:
         QTest::addColumn<QString>("role");
         QTest::addColumn<QStringList>("titles");
         const QStringList counter{"Change my PIN", "Day close", "Customers"};
-        const QStringList settings{
-            "Audit log", "Number of tables (9)",       "Business details",    "Swiggy / Zomato",
-            "Printers",  "KOT mode (send to kitchen)", "Service charge (5%)", "Billing view"};
+        const QString main = "This is the main device (works offline, prints for all)";
+        const QStringList settings{main,
+                                   "Number of tables (9)",
+                                   "Business details",
+                                   "Swiggy / Zomato",
+                                   "Printers",
+                                   "Keep this device awake (counter)",
+                                   "KOT mode (send to kitchen)",
+                                   "Service charge (5%)",
+                                   "Billing view"};
         QTest::newRow("admin") << "1111"
                                << "Admin / Owner"
-                               << counter + QStringList{"Menu items", "Staff and roles"} + settings;
+                               << counter +
+                                      QStringList{"Menu items", "Staff and roles", "Audit log"} +
+                                      settings;
         QTest::newRow("manager") << "2222"
-                                 << "Manager" << counter + QStringList{"Menu items"} + settings;
+                                 << "Manager"
+                                 << counter + QStringList{"Menu items", "Audit log"} + settings;
         QTest::newRow("cashier") << "3333"
-                                 << "Cashier" << counter;
+                                 << "Cashier" << counter + QStringList{main};
         QTest::newRow("waiter") << "4444"
                                 << "Waiter" << QStringList{"Change my PIN"};
         QTest::newRow("kitchen") << "5555"
@@ -154,6 +164,50 @@ private slots:
         QCOMPARE(c.stored("service"), "1");
         QCOMPARE(c.stored("grid"), "0");
         QCOMPARE(more.setTables("12"), "Only an admin or manager can change the tables");
+    }
+
+    void mainDeviceAndKeepAwakeSwitches() {
+        Counter c;
+        MoreController more;
+        more.setState(&c.state);
+        const auto checked = [&](const char* key) {
+            for (const QVariant& v : more.entries())
+                if (v.toMap()["key"] == key)
+                    return v.toMap()["checked"].toBool();
+            return false;
+        };
+        QVERIFY(!checked("main"));
+        QVERIFY(c.state.login("3333")); // a cashier may hold the orders
+        more.setSwitch("main", true);
+        QVERIFY(c.state.isMain());
+        QVERIFY(checked("main"));
+        QCOMPARE(c.lastAudit(), "Main device on|Windows PC");
+        more.setSwitch("keep_awake", true); // not a cashier's
+        QCOMPARE(c.stored("keep_awake"), "<none>");
+        QVERIFY(c.state.login("4444"));
+        more.setSwitch("main", false); // nor a waiter's
+        QVERIFY(c.state.isMain());
+        QVERIFY(c.state.login("2222"));
+        more.setSwitch("main", false);
+        QVERIFY(!c.state.isMain());
+        QCOMPARE(c.stored("live_enabled"), "0");
+        more.setSwitch("keep_awake", true);
+        QCOMPARE(c.stored("keep_awake"), "1");
+        QVERIFY(checked("keep_awake"));
+        QVERIFY(c.state.keepScreenOn());
+
+        // A staff phone that may take the role offers it instead of the switch.
+        c.state.saveLocal("hub_mode", "cloud");
+        c.state.saveLocal("staff_role", "cashier");
+        c.state.saveLocal("staff_name", "Kavya");
+        c.state.saveLocal("staff_main_token", "m");
+        c.state._applyStaffSession();
+        QStringList keys = column(more.entries(), "key");
+        QVERIFY(keys.contains("makemain"));
+        QVERIFY(!keys.contains("main"));
+        c.state.saveLocal("staff_role", "waiter");
+        c.state._applyStaffSession();
+        QVERIFY(!column(more.entries(), "key").contains("makemain"));
     }
 
     void lockSignsOut() {
@@ -240,7 +294,7 @@ private slots:
         QCOMPARE(more.setTables(typed), error);
         QCOMPARE(c.state.tableCount(), tables);
         QCOMPARE(more.tablesText(), QString::number(tables));
-        QCOMPARE(column(more.entries(), "title")[6],
+        QCOMPARE(column(more.entries(), "title")[7],
                  QStringLiteral("Number of tables (%1)").arg(tables));
     }
 

@@ -145,7 +145,7 @@ private slots:
     void tilesOpenTheirScreens() {
         Window w;
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
-        w.window->resize(1280, 1100);
+        w.window->resize(1280, 1300);
         QTRY_VERIFY(w.find("entry_printers"));
         for (const char* tile :
              {"entry_dayclose", "entry_customers", "entry_menu", "entry_staff", "entry_audit",
@@ -198,6 +198,40 @@ private slots:
         QCOMPARE(w.toastText(), "PIN changed");
         w.state.logout();
         QVERIFY(w.state.login("2468"));
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    void mainDeviceOnScreen() {
+        Window w;
+        QVERIFY(QTest::qWaitForWindowExposed(w.window));
+        w.window->resize(1280, 1100);
+        QTRY_VERIFY(w.find("switch_main"));
+        w.click("switch_main");
+        QVERIFY(w.state.isMain());
+        QCOMPARE(w.stored("live_enabled"), "1");
+
+        // A manager's phone is offered the role through its dialog instead of the switch.
+        w.state.saveLocal("hub_mode", "cloud");
+        w.state.saveLocal("staff_role", "manager");
+        w.state.saveLocal("staff_name", "Priya Sharma");
+        w.state.saveLocal("staff_main_token", "m");
+        w.state._applyStaffSession();
+        w.state.notifyListeners();
+        w.window->resize(400, 860);
+        w.showTab("More"); // another person starts on Tables
+        QTRY_VERIFY(w.find("entry_makemain"));
+        QVERIFY(!w.find("switch_main"));
+        w.click("entry_makemain");
+        QTRY_VERIFY(w.find("makeMainText"));
+        w.shot("more-makemain");
+        QTest::keyClick(w.window, Qt::Key_Escape);
+        QTRY_VERIFY(!w.find("makeMainText"));
+        w.click("entry_makemain");
+        QTRY_VERIFY(w.find("makeMainText"));
+        QTest::keyClick(w.window, Qt::Key_Return); // "Make main"
+        QTRY_VERIFY(!w.find("makeMainText"));
+        QCOMPARE(w.toastText(), "Sign out and sign in again, then try once more");
+        QVERIFY(w.state.isStaffPhone());
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 

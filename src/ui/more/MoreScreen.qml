@@ -105,7 +105,9 @@ Item {
                     required property var modelData
                     objectName: "entry_" + modelData.key
                     width: column.width
-                    height: modelData.kind === "choice" && column.width < 420 ? 104 : 58
+                    // A long switch title takes two lines on a phone.
+                    height: modelData.kind === "choice" && column.width < 420
+                            ? 104 : Math.max(58, entryTitle.height + 28)
                     MouseArea {
                         anchors.fill: parent
                         enabled: entry.modelData.kind === "tile"
@@ -116,15 +118,20 @@ Item {
                                 pinDialog.openEmpty()
                             else if (entry.modelData.dialog === "tables")
                                 tablesDialog.openEmpty()
+                            else if (entry.modelData.dialog === "makemain")
+                                makeMainDialog.open()
                         }
                     }
                     Text {
+                        id: entryTitle
                         textFormat: Text.PlainText
                         objectName: "title"
                         x: 18
-                        y: entry.modelData.kind === "choice" && column.width < 420 ? 14 : (58 - height) / 2
+                        y: entry.modelData.kind === "choice" && column.width < 420 ? 14 : (entry.height - height) / 2
                         width: parent.width - 36 - (entry.modelData.kind === "switch" ? 60 : 0)
                                 - (entry.modelData.kind === "choice" && column.width >= 420 ? 230 : 0)
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
                         elide: Text.ElideRight
                         text: entry.modelData.title
                         color: Theme.ink
@@ -268,6 +275,36 @@ Item {
             width: parent.width
             onCancelClicked: tablesDialog.close()
             onAcceptClicked: tablesDialog.submit()
+        }
+    }
+
+    AppDialog {
+        id: makeMainDialog
+        objectName: "makeMainDialog"
+        title: "Make this the main device?"
+        width: Math.min(400, screen.width - 32)
+        acceptButton: makeMainButtons.accept
+        onOpened: makeMainButtons.accept.forceActiveFocus()
+
+        Text {
+            objectName: "makeMainText"
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            color: Theme.ink
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            text: "This phone will download the restaurant data, keep working when the internet is gone, and take the orders and payments of the other devices. Keep it charged, with the screen on. Only one device can be the main device."
+        }
+        DialogButtons {
+            id: makeMainButtons
+            width: parent.width
+            acceptText: "Make main"
+            onCancelClicked: makeMainDialog.close()
+            onAcceptClicked: {
+                makeMainDialog.close()
+                more.makeMain()
+            }
         }
     }
 }

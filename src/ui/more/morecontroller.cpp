@@ -4,6 +4,8 @@
 #include "state/roles.h"
 #include "ui/common/storeguard.h"
 
+#include <QPointer>
+
 namespace {
 QVariantMap screenTile(const char* key, const QString& title, const char* screen) {
     return {{QStringLiteral("key"), QLatin1String(key)},
@@ -53,13 +55,25 @@ QVariantList MoreController::entries() const {
         out << screenTile("menu", QStringLiteral("Menu items"), "MenuManageScreen.qml");
     if (may(role, Capability::ManageStaff))
         out << screenTile("staff", QStringLiteral("Staff and roles"), "StaffScreen.qml");
+    if (manage)
+        out << screenTile("audit", QStringLiteral("Audit log"), "AuditScreen.qml");
+    if (mayRunMain()) {
+        if (m_state->canBecomeMain())
+            out << dialogTile("makemain", QStringLiteral("Make this the main device"));
+        if (!m_state->isStaffPhone())
+            out << switchRow("main",
+                             QStringLiteral("This is the main device (works offline, "
+                                            "prints for all)"),
+                             m_state->isMain());
+    }
     if (!manage)
         return out;
-    out << screenTile("audit", QStringLiteral("Audit log"), "AuditScreen.qml");
     out << dialogTile("tables", QStringLiteral("Number of tables (%1)").arg(m_state->tableCount()));
     out << screenTile("business", QStringLiteral("Business details"), "BusinessScreen.qml");
     out << screenTile("delivery", QStringLiteral("Swiggy / Zomato"), "DeliveryAppsScreen.qml");
     out << screenTile("printers", QStringLiteral("Printers"), "PrinterScreen.qml");
+    out << switchRow("keep_awake", QStringLiteral("Keep this device awake (counter)"),
+                     m_state->s(QStringLiteral("keep_awake")) == QLatin1String("1"));
     out << switchRow("kot", QStringLiteral("KOT mode (send to kitchen)"), m_state->kotMode());
     out << switchRow("service", QStringLiteral("Service charge (5%)"), m_state->serviceCharge());
     out << QVariantMap{{QStringLiteral("key"), QStringLiteral("grid")},
@@ -89,10 +103,24 @@ bool MoreController::mayManage() const {
            may(m_state->current()->role, Capability::ManageRestaurant);
 }
 
+// Every role but the waiter's and the kitchen's takes payments, and so may hold the orders.
+bool MoreController::mayRunMain() const {
+    return m_state && m_state->current() && m_state->current()->role != Role::Waiter &&
+           m_state->current()->role != Role::Kitchen;
+}
+
 void MoreController::setSwitch(const QString& key, bool on) {
+    if (key == QLatin1String("main") && mayRunMain() && !m_state->isStaffPhone()) {
+        m_state->setMainDevice(on);
+        return;
+    }
     if (!mayManage())
         return;
-    if (key == QLatin1String("kot"))
+    if (key == QLatin1String("keep_awake")) {
+        m_state->setSetting(QStringLiteral("keep_awake"),
+                            on ? QStringLiteral("1") : QStringLiteral("0"));
+        m_state->updateKeepAwake();
+    } else if (key == QLatin1String("kot"))
         m_state->setKotMode(on);
     else if (key == QLatin1String("service"))
         m_state->setServiceCharge(on);
@@ -101,6 +129,16 @@ void MoreController::setSwitch(const QString& key, bool on) {
 void MoreController::setChoice(const QString& key, int index) {
     if (mayManage() && key == QLatin1String("grid") && (index == 0 || index == 1))
         m_state->setGridView(index == 0);
+}
+
+void MoreController::makeMain() {
+    if (!m_state)
+        return;
+    QPointer<MoreController> self(this);
+    m_state->becomeMainFromStaff([self](Refusal failed) {
+        if (self)
+            emit self->message(failed.value_or(QStringLiteral("This is now the main device")));
+    });
 }
 
 QString MoreController::changePin(const QString& current, const QString& newPin,

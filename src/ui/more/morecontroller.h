@@ -32,10 +32,13 @@ public:
     QString tablesText() const;
 
     Q_INVOKABLE void lock();
-    // The switches "kot" and "service" and the "grid" choice (index 0 is Image grid); a person
-    // whose role may not change them changes nothing.
+    // The switches "main" (its own roles), "keep_awake", "kot" and "service" and the "grid" choice
+    // (index 0 is Image grid); a person whose role may not change them changes nothing.
     Q_INVOKABLE void setSwitch(const QString& key, bool on);
     Q_INVOKABLE void setChoice(const QString& key, int index);
+    // The make-main dialog's "Make main": its answer, or "This is now the main device", comes
+    // as a message.
+    Q_INVOKABLE void makeMain();
 
     // The dialogs' actions: the error line, or empty when done. A changed PIN also sends
     // message("PIN changed").
@@ -48,4 +51,5 @@ signals:
 
 private:
     bool mayManage() const;
+    bool mayRunMain() const;
 };
