@@ -8,8 +8,9 @@
 PushLink::Timings PushLink::timings;
 
 namespace {
-// The relay gave no sign of life: closed with a code of the application range.
-constexpr int silentCloseCode = 4000;
+// The relay gave no sign of life. Qt's close codes cannot carry one of the application range
+// (4000 and up) without undefined behaviour, and the relay would hardly read it: going away.
+constexpr auto silentCloseCode = QWebSocketProtocol::CloseCodeGoingAway;
 } // namespace
 
 PushLink::PushLink(bool asMain, Hooks hooks, QObject* parent)
@@ -155,7 +156,7 @@ void PushLink::lost(QWebSocket* socket) {
     ++m_attempts;
 }
 
-void PushLink::dropSocket(QWebSocket* socket, int closeCode) {
+void PushLink::dropSocket(QWebSocket* socket, QWebSocketProtocol::CloseCode closeCode) {
     if (m_socket == socket)
         m_socket = nullptr;
     // A closed socket stays until the relay has answered the close (or for the connection time
@@ -166,7 +167,7 @@ void PushLink::dropSocket(QWebSocket* socket, int closeCode) {
     }
     connect(socket, &QWebSocket::disconnected, socket, &QObject::deleteLater);
     QTimer::singleShot(timings.connectMs, socket, &QObject::deleteLater);
-    socket->close(static_cast<QWebSocketProtocol::CloseCode>(closeCode));
+    socket->close(closeCode);
 }
 
 void PushLink::setUp(bool up) {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWebSocketProtocol>
 
 class QWebSocket;
 
@@ -54,7 +55,7 @@ private:
     void received(QWebSocket* socket, const QString& text);
     void pingTick();
     void lost(QWebSocket* socket);
-    void dropSocket(QWebSocket* socket, int closeCode);
+    void dropSocket(QWebSocket* socket, QWebSocketProtocol::CloseCode closeCode);
     void setUp(bool up);
 
     const bool m_asMain;

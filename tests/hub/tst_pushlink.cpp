@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(owner.messages[2], (Json{{"t", "last"}}));
     }
 
-    void silenceClosesWith4000AndReconnectsAfterTheFirstPause() {
+    void silenceClosesTheSocketAndReconnectsAfterTheFirstPause() {
         PushLink::timings = quick(100, 300, {400, 5'000, 5'000, 5'000, 5'000});
         Relay relay;
         relay.silentConnections = 1;
@@ -206,7 +206,7 @@ private slots:
         QTRY_VERIFY(owner.link.up());
         QTRY_COMPARE_WITH_TIMEOUT(relay.connections.size(), std::size_t(2), 5'000);
         QTRY_VERIFY(relay.connections[0].closeCode.has_value());
-        QCOMPARE(*relay.connections[0].closeCode, 4000);
+        QCOMPARE(*relay.connections[0].closeCode, 1001);
         // Silent for more than 300 ms, seen at a ping tick, then a pause of 400 ms.
         const qint64 gap = relay.connections[1].openedAtMs - relay.connections[0].openedAtMs;
         QVERIFY2(gap >= atLeast(300 + 400), qPrintable(QString::number(gap)));
