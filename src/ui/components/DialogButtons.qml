@@ -20,7 +20,8 @@ Item {
             objectName: "accept"
             text: buttons.acceptText
             tone: buttons.tone
-            width: 104
+            // Wide enough for a longer action ("Make main") without eliding it.
+            width: Math.max(104, implicitContentWidth + 32)
             onClicked: buttons.acceptClicked()
         }
     }
