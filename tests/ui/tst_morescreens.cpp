@@ -84,7 +84,8 @@ private slots:
         QTest::newRow("admin") << "1111"
                                << "Admin / Owner"
                                << counter +
-                                      QStringList{"Menu items", "Staff and roles", "Audit log"} +
+                                      QStringList{"Menu items", "Staff and roles", "Audit log",
+                                                  "Cloud account"} +
                                       settings;
         QTest::newRow("manager") << "2222"
                                  << "Manager"
@@ -126,6 +127,7 @@ private slots:
                                      {"menu", "MenuManageScreen.qml"},
                                      {"staff", "StaffScreen.qml"},
                                      {"audit", "AuditScreen.qml"},
+                                     {"cloud", "CloudAccountScreen.qml"},
                                      {"tables", "tables"},
                                      {"business", "BusinessScreen.qml"},
                                      {"delivery", "DeliveryAppsScreen.qml"},
@@ -294,7 +296,7 @@ private slots:
         QCOMPARE(more.setTables(typed), error);
         QCOMPARE(c.state.tableCount(), tables);
         QCOMPARE(more.tablesText(), QString::number(tables));
-        QCOMPARE(column(more.entries(), "title")[7],
+        QCOMPARE(column(more.entries(), "title")[8],
                  QStringLiteral("Number of tables (%1)").arg(tables));
     }
 

@@ -1,8 +1,8 @@
 #include "ui/home/homenotices.h"
 
 #include "state/appstate.h"
+#include "ui/common/storeddate.h"
 
-#include <QLocale>
 #include <QUrl>
 
 std::optional<UpdateNotice> updateNoticeOf(const AppState& state) {
@@ -31,8 +31,7 @@ QString backupText(const std::optional<QDateTime>& last) {
     if (!last)
         return QStringLiteral("Backup has not worked yet. Check the internet connection.");
     return QStringLiteral("Backup has not worked since %1. Check the internet connection.")
-        .arg(QLocale(QLocale::English, QLocale::UnitedStates)
-                 .toString(last->toLocalTime(), QStringLiteral("dd MMM, hh:mm AP")));
+        .arg(englishDateText(last->toLocalTime(), QStringLiteral("dd MMM, hh:mm AP")));
 }
 
 QString oldOrdersText(const QStringList& placeLabels) {

@@ -57,6 +57,11 @@ QVariantList MoreController::entries() const {
         out << screenTile("staff", QStringLiteral("Staff and roles"), "StaffScreen.qml");
     if (manage)
         out << screenTile("audit", QStringLiteral("Audit log"), "AuditScreen.qml");
+    if (role == Role::Admin)
+        out << screenTile("cloud",
+                          m_state->cloudLinked() ? QStringLiteral("Cloud account (connected)")
+                                                 : QStringLiteral("Cloud account"),
+                          "CloudAccountScreen.qml");
     if (mayRunMain()) {
         if (m_state->canBecomeMain())
             out << dialogTile("makemain", QStringLiteral("Make this the main device"));
