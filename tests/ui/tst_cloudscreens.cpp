@@ -63,6 +63,9 @@ private slots:
         w.key(Qt::Key_Return);
         QTRY_VERIFY(w.find("authSubmit"));
         QCOMPARE(w.state.s("api_url"), server.baseUrl());
+        // The same form waits on the gate under the screen; the rest is done there.
+        w.click("back");
+        QTRY_VERIFY(w.find("iAmStaff"));
 
         // One letter is not a restaurant's name; nothing is sent.
         w.retype("restaurantName", "S");
@@ -73,8 +76,10 @@ private slots:
         w.shot("cloud-create");
         w.retype("restaurantName", "Spice Hut");
         w.click("authSubmit");
-        QTRY_VERIFY_WITH_TIMEOUT(w.find("accountCard"), 20'000);
-        QVERIFY(w.state.cloudLinked());
+        QTRY_VERIFY_WITH_TIMEOUT(w.state.cloudLinked(), 20'000);
+        w.showTab("More");
+        w.openAccount();
+        QTRY_VERIFY(w.find("accountCard"));
         QCOMPARE(w.text("row_Restaurant"), "Spice Hut");
         w.click("syncNow");
         QTRY_COMPARE_WITH_TIMEOUT(w.text("syncResult"), "Up to date", 20'000);
@@ -98,17 +103,20 @@ private slots:
                     .json.contains("token"));
 
         w.click("signOut");
-        QTRY_VERIFY(w.find("authSubmit"));
+        QTRY_VERIFY(w.find("iAmStaff")); // the gate
         QVERIFY(!w.state.signedIn());
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 
-    void createByCodeAtPhoneSize() {
+    // A server address without an owner sign-in: the gate.
+    void createByCodeOnTheGateAtPhoneSize() {
         Window w;
         QVERIFY(w.ready());
+        w.resize(400, 860);
         w.state.setSetting("api_url", server.baseUrl());
-        w.openAccount({400, 860});
         QTRY_VERIFY(w.find("authMethod_1"));
+        QVERIFY(w.find("iAmStaff"));
+        w.shot("cloud-gate");
         w.retype("restaurantName", "Dosa Point");
         w.click("authMethod_1");
         w.retype("mobile", "9876509999");
@@ -121,6 +129,7 @@ private slots:
         w.retype("code", note.mid(QStringLiteral("Test mode code: ").size()));
         w.key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(w.state.cloudLinked(), 20'000);
+        QTRY_VERIFY(!w.find("iAmStaff")); // the shell moved on
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 
@@ -128,8 +137,8 @@ private slots:
         server.newOwner("other@spicehut.in");
         Window w("some-other-tenant");
         QVERIFY(w.ready());
+        w.resize(1280, 800);
         w.state.setSetting("api_url", server.baseUrl());
-        w.openAccount();
         QTRY_VERIFY(w.find("authMode_1"));
         w.click("authMode_1");
         w.retype("email", "other@spicehut.in");
@@ -140,6 +149,77 @@ private slots:
                                   "Use that account to sign in.",
                                   20'000);
         QVERIFY(!w.state.signedIn());
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    void aStaffPhoneSignsInChangesItsPinAndIsSignedOutWithTheNote() {
+        const QString owner = server.newOwner("staff@spicehut.in").value("token").toString();
+        server.post("/staff/set",
+                    {{"login", "9876500077"},
+                     {"uid", "s77"},
+                     {"name", "Ravi"},
+                     {"role", "waiter"},
+                     {"startPin", "1234"}},
+                    owner);
+        AppWindow w([this](AppState& s) { s.saveLocal("api_url", server.baseUrl()); });
+        NetworkCloudClient cloud;
+        w.state.setCloudClient(&cloud);
+        QVERIFY(w.ready());
+        w.resize(400, 860);
+        QTRY_VERIFY(w.find("iAmStaff"));
+        w.click("iAmStaff");
+        QTRY_VERIFY(w.find("staffLogin"));
+        w.keys("9876500077"); // the keys are on the first field
+        w.key(Qt::Key_Return);
+        w.keys("1234");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("staffNewPin"), 20'000);
+        w.shot("staff-newpin");
+        w.keys("1234");
+        w.key(Qt::Key_Return);
+        w.keys("1234");
+        w.key(Qt::Key_Return);
+        QCOMPARE(w.text("staffError"), "Choose a PIN different from the starting PIN");
+        w.click("staffNewPin");
+        QTest::keyClick(w.window, Qt::Key_A, Qt::ControlModifier);
+        w.keys("4826");
+        w.click("staffAgainPin");
+        QTest::keyClick(w.window, Qt::Key_A, Qt::ControlModifier);
+        w.keys("4862");
+        w.click("staffSubmit");
+        QCOMPARE(w.text("staffError"), "The two PINs are different");
+        w.click("staffAgainPin");
+        QTest::keyClick(w.window, Qt::Key_A, Qt::ControlModifier);
+        w.keys("4826");
+        w.click("staffSubmit");
+        // The waiter's own screens, following the main device.
+        QTRY_VERIFY_WITH_TIMEOUT(!w.find("staffSubmit"), 20'000);
+        QVERIFY(w.state.isStaffPhone());
+        QCOMPARE(w.state.current()->name, "Ravi");
+        QTRY_VERIFY(!w.find("iAmStaff"));
+        const auto again = server.post("/staff/login", {{"login", "9876500077"}, {"pin", "4826"}});
+        QVERIFY2(again.json.contains("token"), qPrintable(again.error()));
+
+        // Signed out because the login was used on another phone: the gate says why.
+        w.state._hubFailed(HubError{sessionReplaced, false, 401, {}}, true);
+        QTRY_VERIFY(w.find("iAmStaff"));
+        QCOMPARE(w.text("signedOutNote"),
+                 "You were signed out because this sign-in was used on another device.");
+        w.shot("cloud-gate-signedout");
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    void aCounterMayGoOnWithoutACloudAccount() {
+        AppWindow w([this](AppState& s) {
+            s.addStaff("Anil Mehta", Role::Admin, "1111");
+            s.saveLocal("api_url", server.baseUrl());
+        });
+        QVERIFY(w.ready());
+        QTRY_VERIFY(w.find("withoutCloud"));
+        w.click("withoutCloud");
+        QTRY_VERIFY(w.find("key_OK")); // the PIN screen
+        QCOMPARE(w.state.s("api_url"), "");
+        QVERIFY(!w.state.cloudConfigured());
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 };

@@ -172,7 +172,11 @@ Rectangle {
                     objectName: "signOut"
                     width: parent.width
                     text: "Sign out of cloud"
-                    onClicked: account.signOut()
+                    // The shell shows the gate under this screen.
+                    onClicked: {
+                        account.signOut()
+                        screen.closed()
+                    }
                 }
             }
         }

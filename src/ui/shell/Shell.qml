@@ -19,7 +19,8 @@ FocusScope {
         id: view
         anchors.fill: parent
         focus: true
-        readonly property string page: shellController.view === "setup" ? "SetupScreen.qml"
+        readonly property string page: shellController.view === "gate" ? "CloudGateScreen.qml"
+                                      : shellController.view === "setup" ? "SetupScreen.qml"
                                       : shellController.view === "login" ? "LoginScreen.qml"
                                       : Theme.isDesktop(shell.width) ? "DesktopShell.qml" : "PhoneShell.qml"
         function show() { setSource(page, page.endsWith("Shell.qml") ? { controller: shellController } : {}) }

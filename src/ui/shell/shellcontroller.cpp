@@ -19,6 +19,11 @@ void ShellController::setState(AppState* state) {
 }
 
 QString ShellController::view() const {
+    // A device with a server address but no owner sign-in links first (a live client follows
+    // its main device instead).
+    if (m_state && !m_state->isHubClient() && m_state->cloudConfigured() &&
+        m_state->s(QStringLiteral("cloud_token")).isEmpty())
+        return QStringLiteral("gate");
     if (!m_state || m_state->needsSetup())
         return QStringLiteral("setup");
     if (!m_state->current())

@@ -1,0 +1,74 @@
+import QtQuick
+import Kelvora
+
+// What a device without an owner sign-in shows: create the restaurant's account or sign in, a
+// staff member's sign-in, or this counter on its own without a cloud account.
+FocusScope {
+    id: screen
+    focus: true
+
+    GateController { id: gate; state: AppState }
+
+    AuthBackdrop { anchors.fill: parent }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: Math.max(height, column.implicitHeight + 64)
+        Column {
+            id: column
+            width: Math.min(parent.width - 32, 440)
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: Math.max(32, (screen.height - implicitHeight) / 2)
+            spacing: 18
+
+            AuthHeader {
+                width: parent.width
+                logoSize: 64
+                title: "kelvora"
+                subtitle: "Create your restaurant's account, or sign in to it"
+            }
+            Rectangle {
+                objectName: "signedOutBox"
+                visible: gate.signedOutNote.length > 0
+                width: parent.width
+                height: visible ? note.implicitHeight + 20 : 0
+                radius: 12
+                color: Theme.paleAmber
+                Icon {
+                    id: noteIcon
+                    x: 12; y: 11
+                    width: 18; height: 18
+                    name: "info"
+                    color: Theme.amber
+                }
+                Text {
+                    id: note
+                    objectName: "signedOutNote"
+                    x: 40; y: 10
+                    width: parent.width - 52
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    text: gate.signedOutNote
+                    color: Theme.amber
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                    font.bold: true
+                }
+            }
+            AuthForm { width: parent.width }
+            OutlineButton {
+                objectName: "iAmStaff"
+                width: parent.width
+                text: "I am staff (sign in with my mobile number or email)"
+                // Over the shell, so that the new PIN step stays when the shell moves on.
+                onClicked: Navigator.openScreen("StaffSignInScreen.qml", {})
+            }
+            TextButton {
+                objectName: "withoutCloud"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Use this device without a cloud account"
+                onClicked: gate.useWithoutCloud()
+            }
+        }
+    }
+}
