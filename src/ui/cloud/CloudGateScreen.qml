@@ -59,6 +59,7 @@ FocusScope {
             OutlineButton {
                 objectName: "iAmStaff"
                 width: parent.width
+                height: 60
                 text: "I am staff (sign in with my mobile number or email)"
                 // Over the shell, so that the new PIN step stays when the shell moves on.
                 onClicked: Navigator.openScreen("StaffSignInScreen.qml", {})

@@ -17,6 +17,9 @@ Button {
         color: button.enabled ? Theme.ink : Theme.muted
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+        // A long label takes a second line where the button is tall enough for one.
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
         elide: Text.ElideRight
         textFormat: Text.PlainText
     }
