@@ -8,6 +8,11 @@ Column {
     id: form
     spacing: 10
 
+    // The keys go to the first field the form shows.
+    function focusFirst() {
+        (auth.createMode ? restaurantName : auth.useOtp ? mobile : email).forceActiveFocus()
+    }
+
     AuthFormController {
         id: auth
         state: AppState
@@ -26,6 +31,7 @@ Column {
         visible: auth.createMode
         FieldLabel { text: "Restaurant name"; width: parent.width }
         AppField {
+            id: restaurantName
             objectName: "restaurantName"
             width: parent.width
             text: auth.name
@@ -46,6 +52,7 @@ Column {
         visible: !auth.useOtp
         FieldLabel { text: "Email"; width: parent.width }
         AppField {
+            id: email
             objectName: "email"
             width: parent.width
             inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
@@ -76,6 +83,7 @@ Column {
             width: parent.width
             spacing: 8
             AppField {
+                id: mobile
                 objectName: "mobile"
                 width: parent.width - sendCode.width - 8
                 placeholderText: "10 digits"

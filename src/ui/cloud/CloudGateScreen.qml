@@ -8,6 +8,8 @@ FocusScope {
     focus: true
 
     GateController { id: gate; state: AppState }
+    // A counter at the gate types at once.
+    onActiveFocusChanged: if (activeFocus) authForm.focusFirst()
 
     AuthBackdrop { anchors.fill: parent }
 
@@ -55,7 +57,7 @@ FocusScope {
                     font.bold: true
                 }
             }
-            AuthForm { width: parent.width }
+            AuthForm { id: authForm; width: parent.width }
             OutlineButton {
                 objectName: "iAmStaff"
                 width: parent.width
