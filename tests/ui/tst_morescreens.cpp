@@ -1,3 +1,4 @@
+#include "printing/printroutes.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
 #include "ui/listedprinters.h"
@@ -210,6 +211,24 @@ private slots:
         c.state.saveLocal("staff_role", "waiter");
         c.state._applyStaffSession();
         QVERIFY(!column(more.entries(), "key").contains("makemain"));
+    }
+
+    void theMainDeviceRoutesEachPersonsPrints() {
+        Counter c;
+        PrinterController printers;
+        printers.setState(&c.state);
+        QVERIFY(!printers.showRoutes());
+        QVERIFY(printers.routes().isEmpty());
+        c.state.setMainDevice(true);
+        QVERIFY(printers.showRoutes());
+        QCOMPARE(column(printers.routes(), "name"),
+                 (QStringList{"anil", "Priya", "Kavya", "Suresh"})); // not the kitchen
+        QCOMPARE(column(printers.routes(), "kot"), (QStringList{"1", "1", "1", "1"}));
+        printers.setRouteOf("Suresh", "kot", 0);
+        printers.setRouteOf("Suresh", "bill", 5); // no such printer: nothing changes
+        QCOMPARE(routeFor(c.state, "Suresh", "kot"), "bill");
+        QCOMPARE(routeFor(c.state, "Suresh", "bill"), "bill");
+        QCOMPARE(column(printers.routes(), "kot"), (QStringList{"1", "1", "1", "0"}));
     }
 
     void lockSignsOut() {

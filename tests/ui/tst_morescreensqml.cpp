@@ -209,6 +209,12 @@ private slots:
         w.click("switch_main");
         QVERIFY(w.state.isMain());
         QCOMPARE(w.stored("live_enabled"), "1");
+        // Prints from the other devices: one row per person who is not kitchen.
+        w.open("PrinterScreen.qml");
+        QTRY_VERIFY(w.find("route_Suresh Yadav_kot"));
+        QVERIFY(w.find("routes")->isVisible());
+        w.shot("printers-routes");
+        w.closeTop();
 
         // A manager's phone is offered the role through its dialog instead of the switch.
         w.state.saveLocal("hub_mode", "cloud");

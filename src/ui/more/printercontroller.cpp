@@ -1,6 +1,7 @@
 #include "ui/more/printercontroller.h"
 
 #include "printing/printerconfig.h"
+#include "printing/printroutes.h"
 #include "printing/printtest.h"
 #include "ui/common/onanswer.h"
 
@@ -204,6 +205,33 @@ void PrinterController::refresh() {
     m_cardsLoaded = true;
     m_bill.load(*m_state);
     m_kot.load(*m_state);
+}
+
+namespace {
+const QStringList routeTargets{QStringLiteral("bill"), QStringLiteral("kot")};
+} // namespace
+
+QVariantList PrinterController::routes() const {
+    QVariantList out;
+    if (!showRoutes())
+        return out;
+    for (const Staff& member : m_state->staff()) {
+        if (member.role == Role::Kitchen)
+            continue;
+        out << QVariantMap{
+            {QStringLiteral("name"), member.name},
+            {QStringLiteral("bill"),
+             routeTargets.indexOf(routeFor(*m_state, member.name, QStringLiteral("bill")))},
+            {QStringLiteral("kot"),
+             routeTargets.indexOf(routeFor(*m_state, member.name, QStringLiteral("kot")))}};
+    }
+    return out;
+}
+
+void PrinterController::setRouteOf(const QString& name, const QString& kind, int index) {
+    if (showRoutes() && (kind == routeTargets[0] || kind == routeTargets[1]) && index >= 0 &&
+        index < routeTargets.size())
+        setRoute(*m_state, name, kind, routeTargets[index]);
 }
 
 bool PrinterController::bluetoothAvailable() {

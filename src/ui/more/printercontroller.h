@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QQmlEngine>
+#include <QVariantList>
 
 class PrinterController;
 
@@ -99,6 +100,11 @@ class PrinterController : public StateView {
     Q_PROPERTY(bool loading READ loading NOTIFY listsChanged)
     // Bluetooth printing is for phones; elsewhere its choice is shown but cannot be taken.
     Q_PROPERTY(bool bluetoothAvailable READ bluetoothAvailable CONSTANT)
+    // The main device prints for the other devices: on which printer each person's prints go.
+    Q_PROPERTY(bool showRoutes READ showRoutes NOTIFY changed)
+    // {name, bill, kot} per staff member who is not kitchen; 0 is the bill printer, 1 the KOT
+    // printer.
+    Q_PROPERTY(QVariantList routes READ routes NOTIFY changed)
 
 public:
     explicit PrinterController(QObject* parent = nullptr);
@@ -116,6 +122,11 @@ public:
 
     // "Refresh list": reads both lists again; ignored while they load.
     Q_INVOKABLE void reloadLists();
+
+    bool showRoutes() const { return m_state && m_state->isMain(); }
+    QVariantList routes() const;
+    // kind "bill" or "kot"; index 0 the bill printer, 1 the KOT printer.
+    Q_INVOKABLE void setRouteOf(const QString& name, const QString& kind, int index);
 
 signals:
     void printingChanged();
