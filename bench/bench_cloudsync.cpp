@@ -4,6 +4,7 @@
 // Reports both wall times and, during the restore, the longest time the event thread went without
 // returning to its wait: reading an answer, applying a slice of a pulled page, or anything else.
 //   bench_cloudsync [--json FILE]
+#include "benchserver.h"
 #include "benchstore.h"
 #include "cloud/networkclient.h"
 #include "cloud/syncservice.h"
@@ -22,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -100,28 +100,10 @@ int main(int argc, char** argv) {
     benchstore::copyTo(benchstore::yearOfBills, counter);
 
     QProcess server;
-    server.setProgram(QStringLiteral(KELVORA_SERVER));
-    server.setArguments({"--listen", "127.0.0.1:0", "--data", scratch.filePath("server"),
-                         "--limit-per-address", "1000"});
-    server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-    server.setReadChannel(QProcess::StandardError);
-    server.start();
-    QString log;
-    QString base;
-    static const QRegularExpression listening("listening on (http://127\\.0\\.0\\.1:\\d+)");
-    for (int i = 0; i < 200 && base.isEmpty(); ++i) {
-        server.waitForReadyRead(100);
-        log += QString::fromUtf8(server.readAllStandardError());
-        if (const auto found = listening.match(log); found.hasMatch())
-            base = found.captured(1);
-    }
-    if (base.isEmpty()) {
-        std::fprintf(stderr, "the server did not start: %s\n", qPrintable(log));
+    const QString base = startBenchServer(
+        server, {"--data", scratch.filePath("server"), "--limit-per-address", "1000"});
+    if (base.isEmpty())
         return 1;
-    }
-    // The server's request log is not wanted here.
-    QObject::connect(&server, &QProcess::readyReadStandardError, &server,
-                     [&server] { server.readAllStandardError(); });
 
     Device first(counter, base);
     const int bills = count(*first.db, "bills");

@@ -2,6 +2,7 @@
 // phone's view, with both WebSockets up, against the real server on 127.0.0.1: median and p99
 // over a few hundred taps, beside one bare request to the server.
 //   bench_liveroundtrip [--json FILE] [--taps N]
+#include "benchserver.h"
 #include "cloud/cloudapi.h"
 #include "cloud/networkclient.h"
 #include "hub/livehub.h"
@@ -18,7 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -85,25 +85,9 @@ int main(int argc, char* argv[]) {
 
     QTemporaryDir scratch;
     QProcess server;
-    server.setProgram(QStringLiteral(KELVORA_SERVER));
-    server.setArguments({"--listen", "127.0.0.1:0", "--data", scratch.filePath("server")});
-    server.setReadChannel(QProcess::StandardError);
-    server.start();
-    QString log;
-    QString base;
-    static const QRegularExpression listening("listening on (http://127\\.0\\.0\\.1:\\d+)");
-    for (int i = 0; i < 200 && base.isEmpty(); ++i) {
-        server.waitForReadyRead(100);
-        log += QString::fromUtf8(server.readAllStandardError());
-        if (const auto found = listening.match(log); found.hasMatch())
-            base = found.captured(1);
-    }
-    if (base.isEmpty()) {
-        std::fprintf(stderr, "the server did not start: %s\n", qPrintable(log));
+    const QString base = startBenchServer(server, {"--data", scratch.filePath("server")});
+    if (base.isEmpty())
         return 1;
-    }
-    QObject::connect(&server, &QProcess::readyReadStandardError, &server,
-                     [&server] { server.readAllStandardError(); });
 
     Device counter(scratch.filePath("counter"), base);
     counter.state.addStaff("Asha", Role::Admin, "1111");

@@ -25,7 +25,6 @@ public:
     void _flush();
     void _clientPoll();
 
-    bool running() const { return m_link != nullptr; }
     bool pushUp() const { return m_pushUp; }
 
 private:

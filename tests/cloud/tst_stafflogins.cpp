@@ -2,19 +2,13 @@
 // changes the starting PIN, is replaced by a second phone, comes back after a restart and loses
 // its sign-in when the staff member is removed.
 #include "device.h"
+#include "support/named.h"
 #include "support/serverprocess.h"
 
 #include <QtTest>
 
 namespace {
 const QString password = "secret-pass-1";
-
-const Staff* named(const AppState& state, const QString& name) {
-    for (const Staff& s : state.staff())
-        if (s.name == name)
-            return &s;
-    return nullptr;
-}
 
 std::optional<StaffSignIn> signIn(Device& phone, const QString& login, const QString& pin) {
     return awaitAnswer<StaffSignIn>([&](auto done) { phone.state.staffSignIn(login, pin, done); });
@@ -33,7 +27,7 @@ class TestStaffLogins : public QObject {
     std::unique_ptr<Device> owner;
 
     QString setLogin(const QString& name, const QString& login, const QString& pin) {
-        const Staff* who = named(owner->state, name);
+        const Staff* who = staffNamed(owner->state, name);
         if (!who)
             return "(no such staff member)";
         return said(
@@ -108,7 +102,7 @@ private slots:
         Device d(linked ? "http://127.0.0.1:9" : "");
         if (linked)
             d.state.saveLocal("cloud_token", "tok");
-        Staff who = *named(owner->state, name);
+        Staff who = *staffNamed(owner->state, name);
         if (!hasUid)
             who.uid.reset();
         const auto answer =
@@ -123,7 +117,7 @@ private slots:
         QCOMPARE(owner->store.db->auditLogs()[0]["detail"].toString(), "Ravi (9876543210)");
         // The device that hands out phone logins becomes the main device.
         QCOMPARE(owner->state.s("live_enabled"), "1");
-        const QString uid = *named(owner->state, "Ravi")->uid;
+        const QString uid = *staffNamed(owner->state, "Ravi")->uid;
         QMap<QString, Json> status = loginStatus(*owner);
         QVERIFY(status.contains(uid));
         QCOMPARE(textMember(status[uid], "status"), "pending");
@@ -167,7 +161,7 @@ private slots:
 
     void aManagerGetsTheMainTokenAndAnEmailLoginIsLowerCased() {
         QCOMPARE(setLogin("Meena", "Meena@SpiceHut.IN", "4321"), "-");
-        const QString uid = *named(owner->state, "Meena")->uid;
+        const QString uid = *staffNamed(owner->state, "Meena")->uid;
         // The server names every login "mobile", an email address as well.
         QCOMPARE(textMember(loginStatus(*owner)[uid], "mobile"), "meena@spicehut.in");
         Device phone(server.baseUrl());
@@ -178,7 +172,7 @@ private slots:
 
     void theServersRefusalReachesTheOwner() {
         Device other(server.baseUrl());
-        Staff cook = *named(owner->state, "Kiran");
+        Staff cook = *staffNamed(owner->state, "Kiran");
         QCOMPARE(said(other.run([&](auto done) {
                      other.state.cloudRegister({.name = "Dosa Point",
                                                 .email = "owner@dosapoint.in",
@@ -245,7 +239,7 @@ private slots:
         QCOMPARE(setLogin("Ravi", "9876543210", "1122"), "-");
         Device phone(server.baseUrl());
         QCOMPARE(signIn(phone, "9876543210", "1122")->error.value_or("-"), "-");
-        const Staff ravi = *named(owner->state, "Ravi");
+        const Staff ravi = *staffNamed(owner->state, "Ravi");
         QVERIFY(!owner->state.removeStaff(ravi));
         QTRY_VERIFY_WITH_TIMEOUT(!loginStatus(*owner).contains(*ravi.uid), 20000);
         QCOMPARE(said(phone.run([&](auto done) { phone.state.staffChangePin("3344", done); })),

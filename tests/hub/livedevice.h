@@ -71,6 +71,16 @@ private:
     QString m_base;
 };
 
+// A phone signed in with a staff login whose starting PIN is "4321".
+inline std::unique_ptr<LiveDevice> signedInPhone(const QString& base, const QString& login) {
+    auto phone = std::make_unique<LiveDevice>(base);
+    const auto answer = awaitAnswer<StaffSignIn>(
+        [&](auto done) { phone->state->staffSignIn(login, "4321", done); });
+    if (!answer || answer->error)
+        qWarning() << "Sign-in failed:" << (answer ? answer->error.value_or("") : "no answer");
+    return phone;
+}
+
 // "-" for none, so that a refusal compares as text in QCOMPARE.
 inline QString said(const std::optional<Refusal>& answer) {
     if (!answer)

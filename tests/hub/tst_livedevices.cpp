@@ -3,19 +3,13 @@
 // printers on the counter.
 #include "livedevice.h"
 #include "support/cannedhttp.h"
+#include "support/named.h"
 #include "support/serverprocess.h"
 
 #include <QtTest>
 
 namespace {
 const QString password = "secret-pass-1";
-
-const Staff* named(const AppState& state, const QString& name) {
-    for (const Staff& s : state.staff())
-        if (s.name == name)
-            return &s;
-    return nullptr;
-}
 
 // A counter of a new restaurant account, signed in as its owner, with four staff members.
 std::unique_ptr<LiveDevice> newCounter(const QString& base, const QString& email) {
@@ -36,18 +30,9 @@ std::unique_ptr<LiveDevice> newCounter(const QString& base, const QString& email
 }
 
 QString giveLogin(LiveDevice& counter, const QString& name, const QString& login) {
-    const Staff* who = named(*counter.state, name);
+    const Staff* who = staffNamed(*counter.state, name);
     return said(
         counter.run([&](auto done) { counter.state->setStaffLogin(*who, login, "4321", done); }));
-}
-
-std::unique_ptr<LiveDevice> signedInPhone(const QString& base, const QString& login) {
-    auto phone = std::make_unique<LiveDevice>(base);
-    const auto answer = awaitAnswer<StaffSignIn>(
-        [&](auto done) { phone->state->staffSignIn(login, "4321", done); });
-    if (!answer || answer->error)
-        qWarning() << "Sign-in failed:" << (answer ? answer->error.value_or("") : "no answer");
-    return phone;
 }
 
 qint64 firstKey(const AppState& state) {

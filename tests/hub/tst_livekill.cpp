@@ -12,15 +12,6 @@
 namespace {
 const QString password = "secret-pass-1";
 
-std::unique_ptr<LiveDevice> signedInPhone(const QString& base, const QString& login) {
-    auto phone = std::make_unique<LiveDevice>(base);
-    const auto answer = awaitAnswer<StaffSignIn>(
-        [&](auto done) { phone->state->staffSignIn(login, "4321", done); });
-    if (!answer || answer->error)
-        qWarning() << "Sign-in failed:" << (answer ? answer->error.value_or("") : "no answer");
-    return phone;
-}
-
 int killsWanted() {
     bool ok = false;
     const int n = qEnvironmentVariableIntValue("KELVORA_LIVE_KILLS", &ok);

@@ -13,6 +13,14 @@ inline MenuItem itemNamed(const AppState& state, const QString& name) {
     qFatal("no item %s", qPrintable(name));
 }
 
+// The staff member with this exact name, or null.
+inline const Staff* staffNamed(const AppState& state, const QString& name) {
+    for (const Staff& s : state.staff())
+        if (s.name == name)
+            return &s;
+    return nullptr;
+}
+
 inline MenuCategory categoryNamed(const AppState& state, const QString& name) {
     for (const MenuCategory& c : state.categoryList())
         if (c.name == name)

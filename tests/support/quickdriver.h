@@ -61,6 +61,13 @@ struct QuickDriver {
         QTest::keyClick(window, k, modifiers);
         QTest::qWait(20);
     }
+    // Clicks into a field, takes what it holds away and types the text.
+    void retype(const QString& field, const QString& text) {
+        click(field);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Backspace);
+        keys(text);
+    }
     void type(const QString& field, const QString& text) {
         click(field);
         keys(text);

@@ -23,13 +23,6 @@ struct Window : AppWindow {
         state.setCloudClient(&cloud);
         showTab("More");
     }
-    // Clicks into a field, takes what it holds away and types the text.
-    void retype(const QString& field, const QString& text) {
-        click(field);
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Backspace);
-        keys(text);
-    }
     void openAccount(QSize size = {1280, 1300}) {
         resize(size);
         QTRY_VERIFY(find("entry_cloud"));

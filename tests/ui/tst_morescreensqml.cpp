@@ -40,13 +40,6 @@ struct Window : AppWindow {
     }
     static QString demo() { return qEnvironmentVariable("KELVORA_SHOTS_DATA"); }
     QQuickItem* open(const QString& url) { return openScreen(url); }
-    // Clicks into a field, takes what it holds away and types the text.
-    void retype(const QString& field, const QString& text) {
-        click(field);
-        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(window, Qt::Key_Backspace);
-        keys(text);
-    }
     QString stored(const QString& key) {
         const auto rows = store.db->rows("SELECT value FROM settings WHERE key = ?", {key});
         return rows.empty() ? QStringLiteral("<none>") : rows[0]["value"].toString();
