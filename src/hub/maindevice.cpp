@@ -61,7 +61,7 @@ void MainDevice::_syncMainPush() {
 
 // Rebuilt when the menu, the categories or a static setting changed, and at least once a
 // minute; otherwise the photos are not encoded again for every push.
-Json MainDevice::staticSnapshot() {
+const Json& MainDevice::staticSnapshot() {
     QCryptographicHash sources(QCryptographicHash::Md5);
     sources.addData(QByteArray::number(m_state.menuRevision()));
     for (const char* key : staticSettingKeys) {

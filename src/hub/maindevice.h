@@ -32,7 +32,7 @@ public:
 
 private:
     bool shouldPush() const;
-    Json staticSnapshot();
+    const Json& staticSnapshot();
     void pushed(const LivePush& push, const ApiResult& result);
     void applyFrom(std::shared_ptr<std::vector<Json>> commands, std::size_t next);
     void finishTick();

@@ -407,6 +407,8 @@ public:
     void staffSignOut();
     // The signed-in staff member of a phone becomes the user and the whole staff list.
     void _applyStaffSession();
+    // Empties the settings of a phone's staff sign-in; a store failure reaches the caller.
+    void clearStaffSession();
 
     // The update check: only with a server address; any failure leaves things as they were.
     // Its finding is kept as the properties "newVersion", "updateUrl" and "updateNotes".

@@ -4,11 +4,6 @@
 
 namespace {
 constexpr qint64 batteryEveryMs = 60'000;
-
-// The settings of a staff member's phone sign-in, cleared when the phone becomes the main device.
-constexpr const char* staffSessionKeys[] = {"staff_token", "staff_name",       "staff_role",
-                                            "staff_uid",   "staff_restaurant", "staff_main_token",
-                                            "staff_tenant"};
 } // namespace
 
 KeepAlive& AppState::keepAlive() const {
@@ -68,8 +63,11 @@ void AppState::becomeMainFromStaff(std::function<void(Refusal)> done) {
             return done(failed.value_or(QStringLiteral("Could not set up the main device")));
         }
         const QString uid = s(QStringLiteral("staff_uid"));
-        for (const char* key : staffSessionKeys)
-            setSetting(QString::fromLatin1(key), QString());
+        try {
+            clearStaffSession();
+        } catch (const std::exception& e) {
+            qWarning() << "Could not clear the staff sign-in:" << e.what();
+        }
         // The orders on screen were the old main device's and were never stored here; they
         // become this device's own rather than vanish.
         for (qint64 place : runningPlaces())

@@ -75,13 +75,17 @@ void AppState::staffChangePin(const QString& next, Answer done) {
 }
 
 // The unsent commands stay stored: the next sign-in on this phone sends them.
+void AppState::clearStaffSession() {
+    for (const auto& [key, member] : staffSession)
+        saveLocal(QString::fromLatin1(key), QString());
+}
+
 void AppState::staffSignOut() {
     if (m_live)
         m_live->stopHubClient();
     m_clientView = ClientView();
     m_remoteApplied = AppliedRecord();
-    for (const auto& [key, member] : staffSession)
-        saveLocal(QString::fromLatin1(key), QString());
+    clearStaffSession();
     saveLocal(QStringLiteral("hub_mode"), QStringLiteral("off"));
     m_current.reset();
     m_staff.clear();
