@@ -223,8 +223,10 @@ private slots:
         w.click("entry_makemain");
         QTRY_VERIFY(w.find("makeMainText"));
         w.shot("more-makemain");
+        QCOMPARE(w.focus(), "accept@layer"); // the dialog has the keys
         QTest::keyClick(w.window, Qt::Key_Escape);
         QTRY_VERIFY(!w.find("makeMainText"));
+        QTRY_VERIFY(!w.focus().endsWith("@layer")); // and gives them up when it closes
         w.click("entry_makemain");
         QTRY_VERIFY(w.find("makeMainText"));
         QTest::keyClick(w.window, Qt::Key_Return); // "Make main"
