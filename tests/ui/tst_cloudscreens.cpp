@@ -4,6 +4,7 @@
 #include "cloud/networkclient.h"
 #include "cloud/syncservice.h"
 #include "support/appwindow.h"
+#include "support/await.h"
 #include "support/serverprocess.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -32,6 +33,18 @@ struct Window : AppWindow {
     NetworkCloudClient cloud;
     SyncService sync{state};
 };
+void clickIn(QuickDriver& w, const QString& card, const QString& name) {
+    QQuickItem* item = w.find(name, w.find(card));
+    QVERIFY2(item, qPrintable(card + " " + name));
+    QTest::mouseClick(w.window, Qt::LeftButton, {}, w.centre(item));
+}
+
+// The line under a staff member's name.
+QString lineOf(QuickDriver& w, const QString& card) {
+    QQuickItem* item = w.find(card);
+    QQuickItem* line = item ? w.find("staffLine", item) : nullptr;
+    return line ? line->property("text").toString() : QStringLiteral("<none>");
+}
 } // namespace
 
 class TestCloudScreens : public QObject {
@@ -199,6 +212,115 @@ private slots:
         QCOMPARE(w.text("signedOutNote"),
                  "You were signed out because this sign-in was used on another device.");
         w.shot("cloud-gate-signedout");
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
+    // The owner hands out phone logins from the staff screen: for a staff member already on the
+    // list and for one being added; a login refused here or by the server; the state of each.
+    void phoneLoginsFromTheStaffScreen() {
+        const QString other = server.newOwner("kiran@dosapoint.in").value("token").toString();
+        server.post("/staff/set",
+                    {{"login", "9876500099"},
+                     {"uid", "d1"},
+                     {"name", "Kiran"},
+                     {"role", "kitchen"},
+                     {"startPin", "1234"}},
+                    other);
+        Window w;
+        w.state.addStaff("Ravi", Role::Waiter, "3333");
+        w.state.saveLocal("api_url", server.baseUrl());
+        const auto linked = awaitAnswer<Refusal>([&](auto done) {
+            w.state.cloudRegister(
+                {.name = "Spice Hut", .email = "logins@spicehut.in", .password = "pw-12345"}, done);
+        });
+        QVERIFY(linked);
+        QCOMPARE(linked->value_or("-"), "-");
+        QVERIFY(w.ready());
+        w.resize(400, 860);
+        w.showTab("More");
+        QTRY_VERIFY(w.find("entry_staff"));
+        w.click("entry_staff");
+        QTRY_VERIFY(w.find("staff_Ravi"));
+        // The owner signs in with the cloud account: no phone button on that card.
+        QVERIFY(!w.find("phoneLogin", w.find("staff_Anil Mehta")));
+        QVERIFY(w.find("phoneLogin", w.find("staff_Ravi")));
+
+        clickIn(w, "staff_Ravi", "phoneLogin");
+        QVERIFY(w.opened("loginId"));
+        QCOMPARE(w.focus(), "loginId@layer");
+        const QString startPin = w.text("startPin");
+        QVERIFY2(QRegularExpression("^[1-9][0-9]{3}$").match(startPin).hasMatch(),
+                 qPrintable(startPin));
+        w.keys("98765");
+        w.key(Qt::Key_Return);
+        QTRY_COMPARE(w.text("loginError"),
+                     "Enter a valid 10 digit mobile number or an email address");
+        w.shot("staff-phone-login");
+        w.keys("00088");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.find("loginId"), 20'000);
+        QCOMPARE(w.toastText(), QString("Tell Ravi: sign in with 9876500088, starting PIN %1 "
+                                        "(valid 48 hours)")
+                                    .arg(startPin));
+        QTRY_COMPARE(lineOf(w, "staff_Ravi"), "Waiter · phone: not signed in yet (9876500088)");
+
+        // Added with a phone login: the PIN typed is the starting PIN.
+        w.click("addStaff");
+        QVERIFY(w.opened("newStaffName"));
+        QVERIFY(w.find("staffLoginNote"));
+        QCOMPARE(w.text("staffPin"), "");
+        w.keys("Meena");
+        w.retype("staffLogin", "meena@");
+        w.retype("staffPin", "2468");
+        w.key(Qt::Key_Return);
+        QCOMPARE(w.text("addError"),
+                 "Enter a valid 10 digit mobile number or an email address, or leave it empty");
+        QVERIFY(!w.find("staff_Meena"));
+        w.shot("staff-add-linked");
+        w.retype("staffLogin", "meena@spicehut.in");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.find("newStaffName"), 20'000);
+        QCOMPARE(w.toastText(), "Added. Meena signs in on their phone with meena@spicehut.in and "
+                                "starting PIN 2468 (valid 48 hours).");
+        QTRY_COMPARE(lineOf(w, "staff_Meena"),
+                     "Waiter · phone: not signed in yet (meena@spicehut.in)");
+
+        // The owner's role has no phone login: its field and note go at once.
+        w.click("addStaff");
+        QVERIFY(w.opened("newStaffName"));
+        w.find("role")->setProperty("currentIndex", 0);
+        QVERIFY(!w.find("staffLogin"));
+        QVERIFY(!w.find("staffLoginNote"));
+        w.find("role")->setProperty("currentIndex", 3);
+        QVERIFY(w.find("staffLogin"));
+        // A login the server refuses keeps the new staff member.
+        w.keys("Kiran");
+        w.retype("staffLogin", "9876500099");
+        w.retype("staffPin", "1357");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.find("newStaffName"), 20'000);
+        QVERIFY2(w.toastText().startsWith("Added, but the phone login was not set: This mobile "
+                                          "number or email is already a staff login"),
+                 qPrintable(w.toastText()));
+        QVERIFY(w.toastText().endsWith(" another restaurant. You can set it later with the "
+                                       "phone icon."));
+        QTRY_COMPARE(lineOf(w, "staff_Kiran"), "Waiter");
+
+        // Ravi signs in on his phone; Meena's starting PIN runs out.
+        const QString ravi =
+            server.post("/staff/login", {{"login", "9876500088"}, {"pin", startPin}})
+                .json.value("token")
+                .toString();
+        QCOMPARE(server.post("/staff/pin", {{"next", "8642"}}, ravi).status, 200);
+        server.setNow(QDateTime::currentMSecsSinceEpoch() + 49LL * 3600 * 1000);
+        w.key(Qt::Key_Escape);
+        QTRY_VERIFY(w.find("entry_staff"));
+        w.click("entry_staff");
+        QTRY_COMPARE(lineOf(w, "staff_Ravi"), "Waiter · phone: active (9876500088)");
+        QTRY_COMPARE(lineOf(w, "staff_Meena"),
+                     "Waiter · phone: starting PIN expired (meena@spicehut.in)");
+        server.useSystemTime();
+        w.shot("staff-linked");
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 

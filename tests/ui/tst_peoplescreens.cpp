@@ -62,7 +62,12 @@ private slots:
         QCOMPARE(c.staff.roleLabels(),
                  (QStringList{"Admin / Owner", "Manager", "Cashier", "Waiter", "Kitchen"}));
         QCOMPARE(c.staff.roleLabels()[c.staff.defaultRoleIndex()], "Waiter");
-        QCOMPARE(c.staff.pinLabel(), "PIN (4 to 6 digits)");
+        // A counter that is not linked hands out no phone logins.
+        QCOMPARE(column(c.staff.rows(), "phone"), (QStringList{"false", "false", "false"}));
+        QVERIFY(!c.staff.addLoginShown());
+        QCOMPARE(c.staff.addPinLabel(), "PIN (4 to 6 digits)");
+        const int pin = c.staff.randomStartPin().toInt();
+        QVERIFY2(pin >= 1000 && pin <= 9999, qPrintable(QString::number(pin)));
     }
 
     void addStaff_data() {

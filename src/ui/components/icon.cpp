@@ -147,6 +147,10 @@ void IconItem::paint(QPainter* p) {
         s.moveTo(20, 6), s.lineTo(20, 12), s.lineTo(14, 12);
         s.moveTo(12, 8), s.lineTo(12, 15), s.moveTo(9, 12.5), s.lineTo(12, 15.5),
             s.lineTo(15, 12.5);
+    } else if (n == QLatin1String("phone")) {
+        // A handset seen from the front: a phone login.
+        s.addRoundedRect(QRectF(6.5, 2.5, 11, 19), 2, 2);
+        s.moveTo(10.5, 18.5), s.lineTo(13.5, 18.5);
     } else if (n == QLatin1String("history")) {
         // A clock face with an arrow turning back: something waiting a long time.
         s.arcMoveTo(QRectF(4, 4, 16, 16), 180);

@@ -1,7 +1,8 @@
 import QtQuick
 import Kelvora
 
-// The people who use this counter, their roles, new PINs, and adding or removing them.
+// The people who use this counter, their roles and phone logins, new PINs, and adding or
+// removing them.
 Rectangle {
     id: screen
     signal closed()
@@ -9,7 +10,22 @@ Rectangle {
     focus: true
     Keys.onEscapePressed: closed()
 
-    StaffController { id: staff; state: AppState }
+    StaffController {
+        id: staff
+        state: AppState
+        onAdded: (text) => {
+            addDialog.close()
+            if (text.length > 0)
+                Toasts.show(text, 6)
+        }
+        onMessage: (text) => Toasts.show(text, 6)
+        onLoginAnswer: (error) => {
+            loginDialog.message = error
+            if (error.length === 0)
+                loginDialog.close()
+        }
+        Component.onCompleted: fetchStatus()
+    }
 
     ScreenBar {
         id: bar
@@ -47,7 +63,7 @@ Rectangle {
                     required property var modelData
                     objectName: "staff_" + modelData.name
                     width: list.width
-                    height: 70
+                    height: Math.max(70, texts.implicitHeight + 24)
                     Rectangle {
                         id: badge
                         x: 14
@@ -65,6 +81,7 @@ Rectangle {
                         }
                     }
                     Column {
+                        id: texts
                         anchors.left: badge.right
                         anchors.leftMargin: 12
                         anchors.right: buttons.left
@@ -82,8 +99,12 @@ Rectangle {
                             font.bold: true
                         }
                         Text {
+                            objectName: "staffLine"
                             textFormat: Text.PlainText
                             width: parent.width
+                            // The phone login's state runs on to more lines on a phone.
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
                             elide: Text.ElideRight
                             text: card.modelData.line
                             color: Theme.muted
@@ -97,6 +118,13 @@ Rectangle {
                         anchors.rightMargin: 10
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
+                        IconButton {
+                            objectName: "phoneLogin"
+                            visible: card.modelData.phone
+                            iconName: "phone"
+                            tip: "Phone login (own mobile or email)"
+                            onClicked: loginDialog.openFor(card.modelData)
+                        }
                         IconButton {
                             objectName: "resetPin"
                             iconName: "key"
@@ -140,27 +168,39 @@ Rectangle {
         function openEmpty() {
             nameField.text = ""
             pinField.text = ""
+            loginField.text = ""
             roleBox.currentIndex = staff.defaultRoleIndex
             message = ""
             open()
         }
+        // The dialog closes when the controller says the staff member was added.
         function submit() {
-            message = staff.add(nameField.text, roleBox.currentIndex, pinField.text)
-            if (message.length === 0)
-                close()
+            message = staff.add(nameField.text, roleBox.currentIndex, pinField.text,
+                                loginField.text)
         }
         onOpened: nameField.forceActiveFocus()
 
         FieldLabel { text: "Name"; width: parent.width }
-        AppField { id: nameField; objectName: "staffName"; width: parent.width }
+        AppField { id: nameField; objectName: "newStaffName"; width: parent.width }
         FieldLabel { text: "Role"; width: parent.width }
         ChoiceBox {
             id: roleBox
             objectName: "role"
             width: parent.width
             model: staff.roleLabels
+            onCurrentIndexChanged: staff.addRole = currentIndex
         }
-        FieldLabel { text: staff.pinLabel; width: parent.width }
+        FieldLabel { visible: staff.addLoginShown; text: "Mobile number or email (their own phone login)"; width: parent.width }
+        AppField {
+            id: loginField
+            objectName: "staffLogin"
+            visible: staff.addLoginShown
+            width: parent.width
+            placeholderText: "optional"
+            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            onAccepted: addDialog.submit()
+        }
+        FieldLabel { text: staff.addPinLabel; width: parent.width }
         AppField {
             id: pinField
             objectName: "staffPin"
@@ -169,9 +209,21 @@ Rectangle {
             inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
             onAccepted: addDialog.submit()
         }
+        Text {
+            objectName: "staffLoginNote"
+            visible: staff.addLoginShown
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: "With a mobile number or email, they sign in on their own phone (\"I am staff\") with it and this PIN, then choose their own PIN. The starting PIN works for 48 hours."
+            color: Theme.muted
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
         ErrorLine { objectName: "addError"; width: parent.width; text: addDialog.message }
         DialogButtons {
             width: parent.width
+            enabled: !staff.busy
             acceptText: "Add"
             onCancelClicked: addDialog.close()
             onAcceptClicked: addDialog.submit()
@@ -213,6 +265,61 @@ Rectangle {
             width: parent.width
             onCancelClicked: resetDialog.close()
             onAcceptClicked: resetDialog.submit()
+        }
+    }
+
+    AppDialog {
+        id: loginDialog
+        objectName: "phoneLoginDialog"
+        property int staffId: 0
+        property string message
+        width: Math.min(420, screen.width - 32)
+        function openFor(row) {
+            staffId = row.id
+            title = row.loginTitle
+            loginId.text = row.mobile
+            startPin.text = staff.randomStartPin()
+            message = ""
+            open()
+        }
+        function submit() {
+            message = ""
+            staff.setLogin(staffId, loginId.text, startPin.text)
+        }
+        onOpened: loginId.forceActiveFocus()
+
+        Text {
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: "They sign in on their own phone with this mobile number or email and the starting PIN, then choose their own PIN. The starting PIN works for 48 hours. A mobile number or email can belong to one person in one restaurant."
+            color: Theme.muted
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+        }
+        FieldLabel { text: "Mobile number or email"; width: parent.width }
+        AppField {
+            id: loginId
+            objectName: "loginId"
+            width: parent.width
+            inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+            onAccepted: loginDialog.submit()
+        }
+        FieldLabel { text: "Starting PIN (4 to 6 digits)"; width: parent.width }
+        AppField {
+            id: startPin
+            objectName: "startPin"
+            width: parent.width
+            maximumLength: 6
+            inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
+            onAccepted: loginDialog.submit()
+        }
+        ErrorLine { objectName: "loginError"; width: parent.width; text: loginDialog.message }
+        DialogButtons {
+            width: parent.width
+            enabled: !staff.busy
+            onCancelClicked: loginDialog.close()
+            onAcceptClicked: loginDialog.submit()
         }
     }
 }
