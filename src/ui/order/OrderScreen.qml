@@ -118,6 +118,10 @@ Rectangle {
             return
         if (cartLayer.item)
             cartLayer.item.close()
+        if (Checkout.billsElsewhere()) {
+            closed()
+            return
+        }
         const receipt = screen.openLayer(receiptLayer)
         Checkout.showLastBill(receipt.receipt)
         receipt.open()
@@ -396,6 +400,7 @@ Rectangle {
                     width: parent.width
                     spacing: 8
                     OutlineButton {
+                        objectName: "phoneHold"
                         width: order.canPay ? 72 : parent.width
                         text: "Hold"
                         enabled: order.hasItems

@@ -26,6 +26,8 @@ public:
     // recorded) and the bill print; one toast reports both once both have answered. True when
     // the bill is stored, or, on a client device, queued for the main device.
     Q_INVOKABLE bool pay(qint64 place, const QString& mode);
+    // A client's payments are billed on the main device: no receipt here, the order just closes.
+    Q_INVOKABLE bool billsElsewhere() const { return m_state.isHubClient(); }
     // Puts the bill paid last on a receipt view.
     Q_INVOKABLE void showLastBill(ReceiptController* receipt) const;
     QString printStatus() const { return m_printStatus; }

@@ -1,0 +1,161 @@
+// A cashier's phone through its screens against the real server, following a counter that is
+// the main device: signing in with the starting PIN, an order that prints at the counter, the
+// payment taken on the phone, and what the phone shows when the counter or the network is gone.
+#include "hub/livedevice.h"
+#include "support/appwindow.h"
+#include "support/named.h"
+#include "support/serverprocess.h"
+
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
+
+namespace {
+constexpr qint64 naan = 7000;
+
+// The restaurant's counter, linked to a new account and handing Sunil a phone login.
+std::unique_ptr<LiveDevice> counterWithPhoneLogin(const QString& base) {
+    auto counter = std::make_unique<LiveDevice>(base, "Front counter");
+    AppState& s = *counter->state;
+    s.addStaff("Asha", Role::Admin, "1111");
+    s.login("1111");
+    s.addStaff("Sunil", Role::Cashier, "5555");
+    const auto linked = counter->run([&](auto done) {
+        s.cloudRegister({.name = "Spice Hut", .email = "phone@spicehut.in", .password = "pw-12345"},
+                        done);
+    });
+    if (said(linked) != "-")
+        qWarning() << "Registration failed:" << said(linked);
+    s.startBackground();
+    const auto login = counter->run(
+        [&](auto done) { s.setStaffLogin(*staffNamed(s, "Sunil"), "9876500031", "4321", done); });
+    if (said(login) != "-")
+        qWarning() << "No phone login:" << said(login);
+    return counter;
+}
+
+// A phone as main builds it: the window, the network side and the live hub.
+struct Phone : AppWindow {
+    explicit Phone(const QString& base)
+        : AppWindow([base](AppState& s) { s.saveLocal("api_url", base); }) {
+        state.setCloudClient(&cloud);
+        state.setLiveDevices(&hub);
+    }
+    ~Phone() { state.setLiveDevices(nullptr); }
+    NetworkCloudClient cloud;
+    LiveHub hub{state, printing.jobs()};
+};
+} // namespace
+
+class TestPhoneOrders : public QObject {
+    Q_OBJECT
+
+    ServerProcess server{{"--limit-per-address", "1000", "--limit-per-login", "1000"}};
+
+private slots:
+    void initTestCase() {
+        PushLink::timings.backoffMs = {100, 200, 500, 1000, 2000};
+        QVERIFY2(server.start(), qPrintable(server.log()));
+    }
+
+    void aCashiersPhoneTakesAnOrderAndItsPaymentForTheCounter() {
+        auto counter = counterWithPhoneLogin(server.baseUrl());
+        QVERIFY(counter->state->isMain());
+        Phone w(server.baseUrl());
+        QVERIFY(w.ready());
+        w.resize(400, 860);
+
+        QTRY_VERIFY(w.find("iAmStaff"));
+        w.click("iAmStaff");
+        QTRY_VERIFY(w.find("staffLogin"));
+        w.keys("9876500031");
+        w.key(Qt::Key_Return);
+        w.keys("4321");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("staffNewPin"), 20'000);
+        w.keys("2580");
+        w.key(Qt::Key_Return);
+        w.keys("2580");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.state.isHubClient(), 20'000);
+        QCOMPARE(w.state.current()->name, "Sunil");
+        QTRY_VERIFY_WITH_TIMEOUT(!w.state.menu().empty(), 20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.depth(), 0, 20'000); // the sign-in screen closed
+
+        // The order is the counter's: it stores it and prints its kitchen ticket.
+        w.showTab("Tables");
+        QTRY_VERIFY(w.find("table_4"));
+        w.click("table_4");
+        QTRY_VERIFY(w.find("orderScreen"));
+        w.type("search", "naa"); // a phone's search is tapped into
+        w.key(Qt::Key_Return);
+        QCOMPARE(w.state.cartOf(4).value(naan), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(4).value(naan), 1, 20'000);
+        w.shot("phone-client-order");
+        w.click("phoneHold");
+        QTRY_VERIFY(!w.find("orderScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(counter->kotPrinter.jobs.size(), 1, 20'000);
+        QVERIFY(counter->kotPrinter.jobs[0].contains("Butter Naan"));
+        QVERIFY(counter->kotPrinter.jobs[0].contains("Sunil"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.state.stateOf(4), "cooking", 20'000);
+
+        // The home tab shows the counter's running orders and no bills of its own.
+        w.showTab("Home");
+        QTRY_VERIFY(w.find("runningOrders"));
+        QVERIFY(!w.find("latestBills"));
+        w.shot("phone-client-home");
+
+        // Paid on the phone: the counter stores the bill and prints it.
+        w.showTab("Tables");
+        QTRY_VERIFY(w.find("table_4"));
+        w.click("table_4");
+        QTRY_VERIFY(w.find("orderScreen"));
+        w.click("payCash");
+        // The payment is still in the phone's queue when the screen asks.
+        QTRY_COMPARE(w.toastText(), "Payment saved on this phone. It goes to the counter as soon "
+                                    "as the network works.");
+        QTRY_VERIFY(!w.find("orderScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(counter->store.db->todayBills().size(), 1u, 20'000);
+        const Row bill = counter->store.db->todayBills().front();
+        QCOMPARE(bill.value("mode").toString(), "Cash");
+        QCOMPARE(bill.value("staff").toString(), "Sunil");
+        QTRY_COMPARE_WITH_TIMEOUT(counter->billPrinter.jobs.size(), 1, 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.state.cartOf(4).empty(), 20'000);
+        QCOMPARE(w.bills(), 0); // the phone keeps no bills
+
+        // The counter stops sending: the phone pauses, says why, and its order screen is dimmed.
+        counter->state->setMainDevice(false);
+        QTest::qWait(500);
+        server.setNow(QDateTime::currentMSecsSinceEpoch() + 120'000);
+        // With its WebSocket up the phone polls at least every 30 s; the next poll is now.
+        w.hub.client()._clientPoll();
+        QTRY_COMPARE_WITH_TIMEOUT(w.text("statusBanner"),
+                                  "Main device (Front counter) is offline. Orders and payments "
+                                  "are paused.",
+                                  20'000);
+        w.click("table_5");
+        QTRY_VERIFY(w.find("orderScreen"));
+        QCOMPARE(w.text("statusBanner"),
+                 "Main device (Front counter) is offline. Orders and payments are paused.");
+        QVERIFY(!w.find("search")->isEnabled());
+        w.type("search", "naa");
+        w.key(Qt::Key_Return);
+        QVERIFY(w.state.cartOf(5).empty());
+        w.shot("phone-main-offline");
+
+        // The server goes: the phone's own network is the reason now.
+        server.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(w.text("statusBanner"),
+                                  "This device is offline. Orders and payments are paused until "
+                                  "the internet returns.",
+                                  20'000);
+        QVERIFY(!w.find("search")->isEnabled());
+        w.shot("phone-offline");
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+        QVERIFY(server.start());
+        server.useSystemTime();
+    }
+};
+
+QTEST_MAIN(TestPhoneOrders)
+#include "tst_phoneorders.moc"
