@@ -1,6 +1,7 @@
 #include "models/pricing.h"
 #include "support/appwindow.h"
 #include "support/kitchen.h"
+#include "support/named.h"
 
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -416,6 +417,57 @@ private slots:
         w.key(Qt::Key_Return);
         QTRY_VERIFY(w.state.current());
         QCOMPARE(w.state.current()->name, "Anil");
+    }
+
+    // The owner's road through More to the staff screen and its dialogs: every stop has a ring.
+    void moreAndStaffFromTheKeyboard() {
+        AppWindow w([](AppState& s) {
+            s.addStaff("Anil", Role::Admin, "1111");
+            s.login("1111");
+        });
+        QVERIFY(w.ready());
+        w.resize(1280, 800);
+        QTRY_VERIFY(w.find("table_4"));
+        w.key(Qt::Key_4, Qt::AltModifier);
+        QTRY_VERIFY(w.find("entry_staff"));
+        for (int i = 0; i < 12 && w.focus() != "entry_staff"; ++i)
+            w.key(Qt::Key_Tab);
+        QCOMPARE(w.focus(), "entry_staff");
+        QVERIFY(w.find("focusRing"));
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(w.find("staffScreen"));
+        QTRY_COMPARE(w.focus(), "staffScreen");
+        w.key(Qt::Key_Tab);
+        QCOMPARE(w.focus(), "addStaff");
+        QVERIFY(w.find("focusRing"));
+        w.key(Qt::Key_Return);
+        QVERIFY(w.opened("newStaffName"));
+        QCOMPARE(w.focus(), "newStaffName@layer");
+        w.keys("Ravi");
+        w.key(Qt::Key_Tab);
+        QCOMPARE(w.focus(), "role@layer");
+        w.key(Qt::Key_Tab);
+        QCOMPARE(w.focus(), "staffPin@layer");
+        w.keys("4444");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY(!w.find("newStaffName"));
+        QVERIFY(staffNamed(w.state, "Ravi"));
+        QCOMPARE(w.focus(), "staffScreen"); // the keys are back on the screen
+
+        // Ravi's new PIN: Tab reaches his card's key button.
+        for (int i = 0; i < 6 && !w.find("focusRing", w.find("staff_Ravi")); ++i)
+            w.key(Qt::Key_Tab);
+        QCOMPARE(w.focus(), "resetPin");
+        w.key(Qt::Key_Return);
+        QVERIFY(w.opened("newPin"));
+        QCOMPARE(w.focus(), "newPin@layer");
+        w.key(Qt::Key_Escape);
+        QTRY_VERIFY(!w.find("newPin"));
+        QCOMPARE(w.focus(), "staffScreen");
+        w.key(Qt::Key_Escape); // back to More, the keys on the tile again
+        QTRY_VERIFY(!w.find("staffScreen"));
+        QCOMPARE(w.focus(), "entry_staff");
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 };
 

@@ -6,6 +6,7 @@ import Kelvora
 // account with its backup, sync and sign-out.
 Rectangle {
     id: screen
+    objectName: "cloudAccountScreen"
     signal closed()
     color: Theme.page
     focus: true

@@ -22,6 +22,7 @@ Switch {
             color: Theme.white
             Behavior on x { NumberAnimation { duration: 120 } }
         }
+        FocusRing { target: control }
     }
     contentItem: Item {}
 }

@@ -9,6 +9,9 @@ ToolButton {
     property color tone: Theme.ink
     property string tip
     width: 40; height: 40
+    // Enter presses the focused button, as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     ToolTip.visible: hovered && tip.length > 0
     ToolTip.text: tip
     ToolTip.delay: 400
@@ -16,5 +19,6 @@ ToolButton {
     background: Rectangle {
         radius: 12
         color: button.down ? Theme.tint : button.hovered ? Theme.page : "transparent"
+        FocusRing { target: button }
     }
 }

@@ -9,7 +9,12 @@ Item {
     property Item base
     property var pages: []
 
+    // Only the top screen takes part: the ones under it are switched off, so that Tab walks
+    // the screen in view rather than the shell behind it.
     function push(component, properties) {
+        const below = current()
+        if (below)
+            below.enabled = false
         const page = component.createObject(stack, properties)
         page.closed.connect(pop)
         page.width = Qt.binding(() => stack.width)
@@ -26,7 +31,9 @@ Item {
         const page = pages[pages.length - 1]
         pages = pages.slice(0, pages.length - 1)
         page.destroy()
-        if (current())
+        if (current()) {
+            current().enabled = true
             current().forceActiveFocus()
+        }
     }
 }

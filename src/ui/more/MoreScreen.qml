@@ -6,6 +6,15 @@ Item {
     id: screen
     property string title: "More"
 
+    // Scrolls the list so that the item reached by Tab is in view.
+    function reveal(item) {
+        const top = item.mapToItem(column, 0, 0).y + column.y
+        if (top < flick.contentY)
+            flick.contentY = Math.max(0, top - 12)
+        else if (top + item.height > flick.contentY + flick.height)
+            flick.contentY = Math.min(flick.contentHeight - flick.height, top + item.height - flick.height + 12)
+    }
+
     MoreController {
         id: more
         state: AppState
@@ -13,6 +22,7 @@ Item {
     }
 
     Flickable {
+        id: flick
         anchors.fill: parent
         contentHeight: column.implicitHeight + 120
         clip: true
@@ -108,19 +118,28 @@ Item {
                     // A long switch title takes two lines on a phone.
                     height: modelData.kind === "choice" && column.width < 420
                             ? 104 : Math.max(58, entryTitle.height + 28)
+                    readonly property bool isTile: modelData.kind === "tile"
+                    // A tile is a stop of the Tab road; Enter or Space opens it.
+                    activeFocusOnTab: isTile
+                    Keys.onReturnPressed: activate()
+                    Keys.onEnterPressed: activate()
+                    Keys.onSpacePressed: activate()
+                    onActiveFocusChanged: if (activeFocus) screen.reveal(entry)
+                    function activate() {
+                        if (modelData.screen)
+                            Navigator.openScreen(modelData.screen, {})
+                        else if (modelData.dialog === "pin")
+                            pinDialog.openEmpty()
+                        else if (modelData.dialog === "tables")
+                            tablesDialog.openEmpty()
+                        else if (modelData.dialog === "makemain")
+                            makeMainDialog.open()
+                    }
+                    FocusRing { target: entry; also: entry.isTile }
                     MouseArea {
                         anchors.fill: parent
-                        enabled: entry.modelData.kind === "tile"
-                        onClicked: {
-                            if (entry.modelData.screen)
-                                Navigator.openScreen(entry.modelData.screen, {})
-                            else if (entry.modelData.dialog === "pin")
-                                pinDialog.openEmpty()
-                            else if (entry.modelData.dialog === "tables")
-                                tablesDialog.openEmpty()
-                            else if (entry.modelData.dialog === "makemain")
-                                makeMainDialog.open()
-                        }
+                        enabled: entry.isTile
+                        onClicked: entry.activate()
                     }
                     Text {
                         id: entryTitle

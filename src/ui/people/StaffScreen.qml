@@ -5,6 +5,7 @@ import Kelvora
 // removing them.
 Rectangle {
     id: screen
+    objectName: "staffScreen"
     signal closed()
     color: Theme.page
     focus: true
