@@ -47,7 +47,14 @@ struct QuickDriver {
             at = QPointF(item->width() / 2, item->height() / 2);
         return item->mapToScene(at).toPoint();
     }
+    // Waits for the next frame: items a list rebuilt just now are laid out by then.
+    void settle() {
+        QSignalSpy frame(window, &QQuickWindow::frameSwapped);
+        window->update();
+        frame.wait(500);
+    }
     void click(const QString& name) {
+        settle();
         QQuickItem* item = find(name);
         QVERIFY2(item, qPrintable(name));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre(item));

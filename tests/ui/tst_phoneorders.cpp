@@ -6,6 +6,7 @@
 #include "support/named.h"
 #include "support/serverprocess.h"
 
+#include <csignal>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
@@ -111,10 +112,8 @@ private slots:
         w.click("table_4");
         QTRY_VERIFY(w.find("orderScreen"));
         w.click("payCash");
-        // The payment is still in the phone's queue when the screen asks.
-        QTRY_COMPARE(w.toastText(), "Payment saved on this phone. It goes to the counter as soon "
-                                    "as the network works.");
         QTRY_VERIFY(!w.find("orderScreen"));
+        QTRY_COMPARE(w.toastText(), "Payment sent to the counter. The bill prints there.");
         QTRY_COMPARE_WITH_TIMEOUT(counter->store.db->todayBills().size(), 1u, 20'000);
         const Row bill = counter->store.db->todayBills().front();
         QCOMPARE(bill.value("mode").toString(), "Cash");
@@ -123,7 +122,48 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.state.cartOf(4).empty(), 20'000);
         QCOMPARE(w.bills(), 0); // the phone keeps no bills
 
-        // The counter stops sending: the phone pauses, says why, and its order screen is dimmed.
+        // The server does not answer as a payment is taken: it waits on the phone and goes
+        // when the server answers again.
+        QTRY_VERIFY(w.find("table_6"));
+        w.click("table_6");
+        QTRY_VERIFY(w.find("orderScreen"));
+        w.type("search", "naa");
+        w.key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(6).value(naan), 1, 20'000);
+        QTRY_VERIFY(w.state.cmdQueue().empty());
+        ::kill(pid_t(server.pid()), SIGSTOP);
+        w.click("payCash");
+        QTRY_VERIFY(!w.find("orderScreen"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.toastText(),
+                                  "Payment saved on this phone. It goes to the counter as soon as "
+                                  "the network works.",
+                                  10'000);
+        QCOMPARE(w.state.cmdQueue().size(), 1u);
+        ::kill(pid_t(server.pid()), SIGCONT);
+        QTRY_COMPARE_WITH_TIMEOUT(counter->store.db->todayBills().size(), 2u, 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.state.cmdQueue().empty(), 20'000);
+
+        // The server goes: the order screens pause with the reason.
+        server.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(w.text("statusBanner"),
+                                  "This device is offline. Orders and payments are paused until "
+                                  "the internet returns.",
+                                  20'000);
+        w.click("table_5");
+        QTRY_VERIFY(w.find("orderScreen"));
+        QCOMPARE(w.text("statusBanner"),
+                 "This device is offline. Orders and payments are paused until the internet "
+                 "returns.");
+        QVERIFY(!w.find("search")->isEnabled());
+        w.type("search", "naa");
+        w.key(Qt::Key_Return);
+        QVERIFY(w.state.cartOf(5).empty());
+        w.shot("phone-offline");
+        QVERIFY(server.start());
+        QTRY_COMPARE_WITH_TIMEOUT(w.text("statusBanner"), "<none>", 20'000);
+        QTRY_VERIFY(w.find("search")->isEnabled());
+
+        // The counter stops sending: the phone pauses and names it.
         counter->state->setMainDevice(false);
         QTest::qWait(500);
         server.setNow(QDateTime::currentMSecsSinceEpoch() + 120'000);
@@ -133,27 +173,10 @@ private slots:
                                   "Main device (Front counter) is offline. Orders and payments "
                                   "are paused.",
                                   20'000);
-        w.click("table_5");
-        QTRY_VERIFY(w.find("orderScreen"));
-        QCOMPARE(w.text("statusBanner"),
-                 "Main device (Front counter) is offline. Orders and payments are paused.");
         QVERIFY(!w.find("search")->isEnabled());
-        w.type("search", "naa");
-        w.key(Qt::Key_Return);
-        QVERIFY(w.state.cartOf(5).empty());
         w.shot("phone-main-offline");
-
-        // The server goes: the phone's own network is the reason now.
-        server.stop();
-        QTRY_COMPARE_WITH_TIMEOUT(w.text("statusBanner"),
-                                  "This device is offline. Orders and payments are paused until "
-                                  "the internet returns.",
-                                  20'000);
-        QVERIFY(!w.find("search")->isEnabled());
-        w.shot("phone-offline");
-        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
-        QVERIFY(server.start());
         server.useSystemTime();
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "ui/common/toasts.h"
 
 #include <memory>
+#include <QTimer>
 
 Checkout::Checkout(AppState& state, Printing& printing, QObject* parent)
     : QObject(parent), m_state(state), m_printing(printing) {}
@@ -113,12 +114,30 @@ bool Checkout::payViaMain(qint64 place, PayMode mode) {
         emit toast(*payment.refusal, 8);
         return false;
     }
-    emit toast(m_state.cmdQueue().empty()
-                   ? QStringLiteral("Payment sent to the counter. The bill prints there.")
-                   : QStringLiteral("Payment saved on this phone. It goes to the counter as soon "
-                                    "as the network works."),
-               4);
+    reportPhonePayment();
     return true;
+}
+
+// The phone sends its queue at once while the network works, so the answer is given when the
+// queue has emptied, or when the phone went offline or the send took too long.
+void Checkout::reportPhonePayment() {
+    auto* watch = new QTimer(this);
+    watch->setInterval(sendCheckMs);
+    auto waited = std::make_shared<int>(0);
+    auto check = [this, watch, waited] {
+        const bool sent = m_state.cmdQueue().empty();
+        if (!sent && m_state.canTransact() && (*waited)++ * sendCheckMs < sendWaitMs)
+            return;
+        watch->deleteLater();
+        watch->stop();
+        emit toast(sent ? QStringLiteral("Payment sent to the counter. The bill prints there.")
+                        : QStringLiteral("Payment saved on this phone. It goes to the counter as "
+                                         "soon as the network works."),
+                   4);
+    };
+    connect(watch, &QTimer::timeout, this, check);
+    watch->start();
+    check();
 }
 
 void Checkout::setPrintStatus(const QString& status) {

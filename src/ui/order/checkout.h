@@ -43,6 +43,9 @@ private:
     Printing& m_printing;
     void setPrintStatus(const QString& status);
     bool payViaMain(qint64 place, PayMode mode);
+    void reportPhonePayment();
+    static constexpr int sendCheckMs = 100;
+    static constexpr int sendWaitMs = 5'000;
 
     std::optional<BillRecord> m_lastBill;
     QString m_printStatus;
