@@ -113,6 +113,9 @@ public:
     // Staff, sign-in and the audit log.
     bool login(const QString& pin);
     void logout();
+    // The Lock button: the PIN screen on a counter; on a staff phone, which has no PIN screen of
+    // its own, the staff sign-in ends.
+    void lock();
     Refusal addStaff(const QString& name, Role role, const QString& pin);
     Refusal resetPin(const Staff& staff, const QString& pin);
     Refusal changeOwnPin(const QString& oldPin, const QString& newPin);

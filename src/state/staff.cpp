@@ -42,6 +42,13 @@ void AppState::logout() {
     notifyListeners();
 }
 
+void AppState::lock() {
+    if (isStaffPhone())
+        staffSignOut();
+    else
+        logout();
+}
+
 Refusal AppState::addStaff(const QString& name, Role role, const QString& pin) {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())

@@ -89,6 +89,7 @@ private slots:
         QCOMPARE(w.text("row_Restaurant"), "Spice Hut");
         w.click("syncNow");
         QTRY_COMPARE_WITH_TIMEOUT(w.text("syncResult"), "Up to date", 20'000);
+        QCOMPARE(w.focus(), "syncNow"); // a busy button keeps the keys
         QCOMPARE(w.text("row_Waiting to upload"), "0");
         w.shot("cloud-account");
 

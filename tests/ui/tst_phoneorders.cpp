@@ -176,6 +176,15 @@ private slots:
         QVERIFY(!w.find("search")->isEnabled());
         w.shot("phone-main-offline");
         server.useSystemTime();
+
+        // Lock on a phone ends the staff sign-in: the gate, not a counter's PIN or setup screen.
+        w.click("back");
+        QTRY_COMPARE(w.depth(), 0);
+        w.showTab("More");
+        QTRY_VERIFY(w.find("lock"));
+        w.click("lock");
+        QTRY_VERIFY(w.find("iAmStaff"));
+        QVERIFY(!w.state.isStaffPhone());
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 };

@@ -30,7 +30,9 @@ Rectangle {
         onBack: screen.closed()
     }
 
+    KeepFocusInView { flickable: page }
     Flickable {
+        id: page
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width
@@ -142,7 +144,8 @@ Rectangle {
                 AccentButton {
                     objectName: "syncNow"
                     width: parent.width
-                    enabled: !account.syncBusy
+                    // Stays enabled while busy (a second press is ignored), so that the keys
+                    // stay on it.
                     text: account.syncBusy ? "" : "Back up now"
                     onClicked: account.syncNow()
                     BusyIndicator {

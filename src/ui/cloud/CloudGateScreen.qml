@@ -13,7 +13,9 @@ FocusScope {
 
     AuthBackdrop { anchors.fill: parent }
 
+    KeepFocusInView { flickable: page }
     Flickable {
+        id: page
         anchors.fill: parent
         contentHeight: Math.max(height, column.implicitHeight + 64)
         Column {

@@ -47,6 +47,7 @@ Rectangle {
         font.pixelSize: 15
     }
 
+    KeepFocusInView { flickable: flick }
     Flickable {
         id: flick
         visible: !cats.empty

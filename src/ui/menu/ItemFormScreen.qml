@@ -24,6 +24,7 @@ Rectangle {
         onBack: screen.closed()
     }
 
+    KeepFocusInView { flickable: flick }
     Flickable {
         id: flick
         anchors.top: bar.bottom

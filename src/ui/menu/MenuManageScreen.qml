@@ -54,7 +54,9 @@ Rectangle {
         font.pixelSize: 15
     }
 
+    KeepFocusInView { flickable: page }
     Flickable {
+        id: page
         visible: !menu.empty
         anchors.top: unreadable.visible ? unreadable.bottom : bar.bottom
         anchors.bottom: parent.bottom

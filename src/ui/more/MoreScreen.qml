@@ -6,21 +6,13 @@ Item {
     id: screen
     property string title: "More"
 
-    // Scrolls the list so that the item reached by Tab is in view.
-    function reveal(item) {
-        const top = item.mapToItem(column, 0, 0).y + column.y
-        if (top < flick.contentY)
-            flick.contentY = Math.max(0, top - 12)
-        else if (top + item.height > flick.contentY + flick.height)
-            flick.contentY = Math.min(flick.contentHeight - flick.height, top + item.height - flick.height + 12)
-    }
-
     MoreController {
         id: more
         state: AppState
         onMessage: (text) => Toasts.show(text, 3)
     }
 
+    KeepFocusInView { flickable: flick }
     Flickable {
         id: flick
         anchors.fill: parent
@@ -124,7 +116,6 @@ Item {
                     Keys.onReturnPressed: activate()
                     Keys.onEnterPressed: activate()
                     Keys.onSpacePressed: activate()
-                    onActiveFocusChanged: if (activeFocus) screen.reveal(entry)
                     function activate() {
                         if (modelData.screen)
                             Navigator.openScreen(modelData.screen, {})

@@ -18,7 +18,9 @@ Rectangle {
         onBack: screen.closed()
     }
 
+    KeepFocusInView { flickable: page }
     Flickable {
+        id: page
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width

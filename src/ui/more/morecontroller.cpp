@@ -100,7 +100,7 @@ QString MoreController::tablesText() const {
 
 void MoreController::lock() {
     if (m_state && m_state->current())
-        m_state->logout();
+        m_state->lock();
 }
 
 bool MoreController::mayManage() const {

@@ -45,7 +45,9 @@ Rectangle {
         }
     }
 
+    KeepFocusInView { flickable: page }
     Flickable {
+        id: page
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: Math.min(parent.width, 820)

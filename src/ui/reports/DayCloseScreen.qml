@@ -51,7 +51,9 @@ Rectangle {
         }
     }
 
+    KeepFocusInView { flickable: page }
     Flickable {
+        id: page
         anchors.top: bar.bottom
         anchors.bottom: parent.bottom
         width: parent.width

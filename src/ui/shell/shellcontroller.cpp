@@ -146,5 +146,5 @@ void ShellController::newOrder() {
 
 void ShellController::lock() {
     if (m_state && m_state->current())
-        m_state->logout();
+        m_state->lock();
 }
