@@ -92,6 +92,8 @@ private slots:
         QCOMPARE(w.focus(), "syncNow"); // a busy button keeps the keys
         QCOMPARE(w.text("row_Waiting to upload"), "0");
         w.shot("cloud-account");
+        w.resize(400, 860);
+        w.shot("cloud-account");
 
         w.click("changePassword");
         QVERIFY(w.opened("currentPassword"));
@@ -325,6 +327,8 @@ private slots:
         QTRY_COMPARE(lineOf(w, "staff_Meena"),
                      "Waiter · phone: starting PIN expired (meena@spicehut.in)");
         server.useSystemTime();
+        w.shot("staff-linked");
+        w.resize(1280, 800);
         w.shot("staff-linked");
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
