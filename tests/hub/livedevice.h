@@ -3,10 +3,12 @@
 #include "cloud/networkclient.h"
 #include "cloud/syncservice.h"
 #include "hub/livehub.h"
+#include "hub/pushlink.h"
 #include "printing/nospooler.h"
 #include "printing/printjobs.h"
 #include "state/appstate.h"
 #include "support/await.h"
+#include "support/named.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
 
@@ -86,4 +88,37 @@ inline QString said(const std::optional<Refusal>& answer) {
     if (!answer)
         return "(no answer)";
     return answer->value_or("-");
+}
+
+inline const QString ownerPassword = "secret-pass-1";
+
+// A counter of a new restaurant account, signed in as its owner Asha, with Ravi (waiter), Meena
+// (manager) and Sunil (cashier), its background running.
+inline std::unique_ptr<LiveDevice> newCounter(const QString& base, const QString& email) {
+    auto counter = std::make_unique<LiveDevice>(base, "Front counter");
+    AppState& s = *counter->state;
+    s.addStaff("Asha", Role::Admin, "1111");
+    s.login("1111");
+    s.addStaff("Ravi", Role::Waiter, "2222");
+    s.addStaff("Meena", Role::Manager, "3333");
+    s.addStaff("Sunil", Role::Cashier, "5555");
+    const auto registered = counter->run([&](auto done) {
+        s.cloudRegister({.name = "Spice Hut", .email = email, .password = ownerPassword}, done);
+    });
+    if (said(registered) != "-")
+        qWarning() << "Registration failed:" << said(registered);
+    s.startBackground();
+    return counter;
+}
+
+// Hands the staff member a phone login with the starting PIN "4321": "-" or the refusal.
+inline QString giveLogin(LiveDevice& counter, const QString& name, const QString& login) {
+    const Staff* who = staffNamed(*counter.state, name);
+    return said(
+        counter.run([&](auto done) { counter.state->setStaffLogin(*who, login, "4321", done); }));
+}
+
+// Reconnects of the relay's socket within two seconds, so that tests wait little for them.
+inline void quickReconnects() {
+    PushLink::timings.backoffMs = {100, 200, 500, 1000, 2000};
 }

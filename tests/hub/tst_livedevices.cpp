@@ -9,31 +9,7 @@
 #include <QtTest>
 
 namespace {
-const QString password = "secret-pass-1";
-
-// A counter of a new restaurant account, signed in as its owner, with four staff members.
-std::unique_ptr<LiveDevice> newCounter(const QString& base, const QString& email) {
-    auto counter = std::make_unique<LiveDevice>(base, "Front counter");
-    AppState& s = *counter->state;
-    s.addStaff("Asha", Role::Admin, "1111");
-    s.login("1111");
-    s.addStaff("Ravi", Role::Waiter, "2222");
-    s.addStaff("Meena", Role::Manager, "3333");
-    s.addStaff("Sunil", Role::Cashier, "5555");
-    const auto registered = counter->run([&](auto done) {
-        s.cloudRegister({.name = "Spice Hut", .email = email, .password = password}, done);
-    });
-    if (said(registered) != "-")
-        qWarning() << "Registration failed:" << said(registered);
-    s.startBackground();
-    return counter;
-}
-
-QString giveLogin(LiveDevice& counter, const QString& name, const QString& login) {
-    const Staff* who = staffNamed(*counter.state, name);
-    return said(
-        counter.run([&](auto done) { counter.state->setStaffLogin(*who, login, "4321", done); }));
-}
+const QString password = ownerPassword;
 
 qint64 firstKey(const AppState& state) {
     return state.menu().front().id * 1000;
@@ -47,7 +23,7 @@ class TestLiveDevices : public QObject {
 
 private slots:
     void initTestCase() {
-        PushLink::timings.backoffMs = {100, 200, 500, 1000, 2000};
+        quickReconnects();
         QVERIFY2(server.start(), qPrintable(server.log()));
     }
 

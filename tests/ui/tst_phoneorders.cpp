@@ -3,7 +3,6 @@
 // payment taken on the phone, and what the phone shows when the counter or the network is gone.
 #include "hub/livedevice.h"
 #include "support/appwindow.h"
-#include "support/named.h"
 #include "support/serverprocess.h"
 
 #include <csignal>
@@ -13,27 +12,6 @@ Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
 namespace {
 constexpr qint64 naan = 7000;
-
-// The restaurant's counter, linked to a new account and handing Sunil a phone login.
-std::unique_ptr<LiveDevice> counterWithPhoneLogin(const QString& base) {
-    auto counter = std::make_unique<LiveDevice>(base, "Front counter");
-    AppState& s = *counter->state;
-    s.addStaff("Asha", Role::Admin, "1111");
-    s.login("1111");
-    s.addStaff("Sunil", Role::Cashier, "5555");
-    const auto linked = counter->run([&](auto done) {
-        s.cloudRegister({.name = "Spice Hut", .email = "phone@spicehut.in", .password = "pw-12345"},
-                        done);
-    });
-    if (said(linked) != "-")
-        qWarning() << "Registration failed:" << said(linked);
-    s.startBackground();
-    const auto login = counter->run(
-        [&](auto done) { s.setStaffLogin(*staffNamed(s, "Sunil"), "9876500031", "4321", done); });
-    if (said(login) != "-")
-        qWarning() << "No phone login:" << said(login);
-    return counter;
-}
 
 // A phone as main builds it: the window, the network side and the live hub.
 struct Phone : AppWindow {
@@ -55,12 +33,13 @@ class TestPhoneOrders : public QObject {
 
 private slots:
     void initTestCase() {
-        PushLink::timings.backoffMs = {100, 200, 500, 1000, 2000};
+        quickReconnects();
         QVERIFY2(server.start(), qPrintable(server.log()));
     }
 
     void aCashiersPhoneTakesAnOrderAndItsPaymentForTheCounter() {
-        auto counter = counterWithPhoneLogin(server.baseUrl());
+        auto counter = newCounter(server.baseUrl(), "phone@spicehut.in");
+        QCOMPARE(giveLogin(*counter, "Sunil", "9876500031"), "-");
         QVERIFY(counter->state->isMain());
         Phone w(server.baseUrl());
         QVERIFY(w.ready());
