@@ -107,7 +107,7 @@ private slots:
         w.key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!w.find("currentPassword"), 20'000);
         QCOMPARE(w.toastText(), "Password changed");
-        QCOMPARE(w.focus(), "cloudAccountScreen"); // the keys are back on the screen
+        QTRY_COMPARE(w.focus(), "cloudAccountScreen"); // the keys are back on the screen
         QVERIFY(server
                     .post("/auth/login",
                           {{"email", "owner@spicehut.in"}, {"password", "secret-pass-2"}})
@@ -264,7 +264,7 @@ private slots:
         w.keys("00088");
         w.key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!w.find("loginId"), 20'000);
-        QCOMPARE(w.focus(), "staffScreen");
+        QTRY_COMPARE(w.focus(), "staffScreen");
         QCOMPARE(w.toastText(), QString("Tell Ravi: sign in with 9876500088, starting PIN %1 "
                                         "(valid 48 hours)")
                                     .arg(startPin));
@@ -286,7 +286,7 @@ private slots:
         w.retype("staffLogin", "meena@spicehut.in");
         w.key(Qt::Key_Return);
         QTRY_VERIFY_WITH_TIMEOUT(!w.find("newStaffName"), 20'000);
-        QCOMPARE(w.focus(), "staffScreen");
+        QTRY_COMPARE(w.focus(), "staffScreen");
         QCOMPARE(w.toastText(), "Added. Meena signs in on their phone with meena@spicehut.in and "
                                 "starting PIN 2468 (valid 48 hours).");
         QTRY_COMPARE(lineOf(w, "staff_Meena"),

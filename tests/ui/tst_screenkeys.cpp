@@ -452,7 +452,7 @@ private slots:
         w.key(Qt::Key_Return);
         QTRY_VERIFY(!w.find("newStaffName"));
         QVERIFY(staffNamed(w.state, "Ravi"));
-        QCOMPARE(w.focus(), "staffScreen"); // the keys are back on the screen
+        QTRY_COMPARE(w.focus(), "staffScreen"); // the keys are back on the screen
 
         // Ravi's new PIN: Tab reaches his card's key button.
         for (int i = 0; i < 6 && !w.find("focusRing", w.find("staff_Ravi")); ++i)
@@ -463,10 +463,10 @@ private slots:
         QCOMPARE(w.focus(), "newPin@layer");
         w.key(Qt::Key_Escape);
         QTRY_VERIFY(!w.find("newPin"));
-        QCOMPARE(w.focus(), "staffScreen");
+        QTRY_COMPARE(w.focus(), "staffScreen");
         w.key(Qt::Key_Escape); // back to More, the keys on the tile again
         QTRY_VERIFY(!w.find("staffScreen"));
-        QCOMPARE(w.focus(), "entry_staff");
+        QTRY_COMPARE(w.focus(), "entry_staff");
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 };
