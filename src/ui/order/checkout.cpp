@@ -5,6 +5,7 @@
 #include "ui/common/toasts.h"
 
 #include <memory>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 Checkout::Checkout(AppState& state, Printing& printing, QObject* parent)
@@ -123,10 +124,9 @@ bool Checkout::payViaMain(qint64 place, PayMode mode) {
 void Checkout::reportPhonePayment() {
     auto* watch = new QTimer(this);
     watch->setInterval(sendCheckMs);
-    auto waited = std::make_shared<int>(0);
-    auto check = [this, watch, waited] {
+    auto check = [this, watch, deadline = QDeadlineTimer(sendWaitMs)] {
         const bool sent = m_state.cmdQueue().empty();
-        if (!sent && m_state.canTransact() && (*waited)++ * sendCheckMs < sendWaitMs)
+        if (!sent && m_state.canTransact() && !deadline.hasExpired())
             return;
         watch->deleteLater();
         watch->stop();

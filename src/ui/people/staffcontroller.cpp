@@ -21,12 +21,16 @@ bool validRoleIndex(int index) {
 }
 } // namespace
 
-QString StaffController::phoneStatusText(const Staff& staff) const {
+const Json* StaffController::loginOf(const Staff& staff) const {
     const auto found = staff.uid ? m_status.constFind(*staff.uid) : m_status.constEnd();
-    if (found == m_status.constEnd())
+    return found == m_status.constEnd() ? nullptr : &*found;
+}
+
+QString StaffController::phoneStatusText(const Json* login) {
+    if (!login)
         return {};
-    const QString status = textMember(*found, "status");
-    const QString mobile = textMember(*found, "mobile");
+    const QString status = textMember(*login, "status");
+    const QString mobile = textMember(*login, "mobile");
     if (status == QLatin1String("active"))
         return QStringLiteral(" · phone: active (%1)").arg(mobile);
     if (status == QLatin1String("start_pin_expired"))
@@ -40,22 +44,20 @@ QVariantList StaffController::rows() const {
         return list;
     const std::optional<qint64> me =
         m_state->current() ? std::optional<qint64>(m_state->current()->id) : std::nullopt;
-    const bool phones = linked();
     for (const Staff& s : m_state->staff()) {
         QString line = roleLabel(s.role);
         if (s.id == me)
             line += QStringLiteral(" · you");
-        line += phoneStatusText(s);
-        const auto status = s.uid ? m_status.constFind(*s.uid) : m_status.constEnd();
-        list << QVariantMap{
-            {"id", s.id},
-            {"initial", s.name.left(1).toUpper()},
-            {"name", shownText(s.name)},
-            {"line", shownText(line)},
-            {"resetTitle", QStringLiteral("New PIN for ") + s.name},
-            {"phone", phones && s.role != Role::Admin},
-            {"loginTitle", QStringLiteral("Phone login for ") + s.name},
-            {"mobile", status == m_status.constEnd() ? QString() : textMember(*status, "mobile")}};
+        const Json* login = loginOf(s);
+        line += phoneStatusText(login);
+        list << QVariantMap{{"id", s.id},
+                            {"initial", s.name.left(1).toUpper()},
+                            {"name", shownText(s.name)},
+                            {"line", shownText(line)},
+                            {"resetTitle", QStringLiteral("New PIN for ") + s.name},
+                            {"phone", loginOffered(s.role)},
+                            {"loginTitle", QStringLiteral("Phone login for ") + s.name},
+                            {"mobile", login ? textMember(*login, "mobile") : QString()}};
     }
     return list;
 }
@@ -79,8 +81,12 @@ void StaffController::setAddRole(int index) {
     emit changed();
 }
 
+bool StaffController::loginOffered(Role role) const {
+    return linked() && role != Role::Admin;
+}
+
 bool StaffController::addLoginShown() const {
-    return linked() && allRoles[m_addRole] != Role::Admin;
+    return loginOffered(allRoles[m_addRole]);
 }
 
 QString StaffController::addPinLabel() const {
@@ -112,8 +118,7 @@ QString StaffController::add(const QString& name, int roleIndex, const QString& 
                              const QString& login) {
     if (!m_state || m_busy || !validRoleIndex(roleIndex))
         return {};
-    setAddRole(roleIndex);
-    const QString loginText = addLoginShown() ? login.trimmed() : QString();
+    const QString loginText = loginOffered(allRoles[roleIndex]) ? login.trimmed() : QString();
     if (!loginText.isEmpty() && !cleanLoginId(loginText))
         return QStringLiteral(
             "Enter a valid 10 digit mobile number or an email address, or leave it empty");

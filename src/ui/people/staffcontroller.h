@@ -56,7 +56,11 @@ signals:
 
 private:
     bool linked() const { return m_state && m_state->cloudLinked(); }
-    QString phoneStatusText(const Staff& staff) const;
+    // The server's state of the staff member's phone login, or null when it names none.
+    const Json* loginOf(const Staff& staff) const;
+    static QString phoneStatusText(const Json* login);
+    // A phone login is offered on a linked device to everyone but the owner.
+    bool loginOffered(Role role) const;
     void setBusy(bool busy);
 
     QMap<QString, Json> m_status; // by staff uid
