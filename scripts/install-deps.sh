@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-declarative-dev qt6-websockets-dev libgl-dev
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-controls
   qml6-module-qtquick-templates qml6-module-qtquick-layouts qml6-module-qtqml-workerscript
@@ -18,6 +18,7 @@ packages=(
   g++-mingw-w64-x86-64-posix
   libboost1.81-dev libboost-program-options1.81-dev libsodium-dev libssl-dev openssl
   libpq-dev postgresql-15
+  dpkg-dev systemd desktop-file-utils
 )
 
 missing=()

@@ -31,6 +31,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/program_options.hpp>
 #include <csignal>
+#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -62,6 +63,7 @@ struct Settings {
     std::string clockFile;
     unsigned mainSilenceSeconds = 0;
     std::size_t liveQueue = 0;
+    std::string configFile;
 };
 
 po::options_description optionsOf(Settings& s) {
@@ -69,6 +71,9 @@ po::options_description optionsOf(Settings& s) {
     po::options_description o("Options");
     auto add = o.add_options();
     add("help", "show this text and exit");
+    add("config", po::value(&s.configFile)->value_name("FILE"),
+        "also read options from FILE, one \"name = value\" per line (such as listen = "
+        "127.0.0.1:8080; # begins a comment); the command line wins over it");
     add("listen", po::value(&s.listen)->default_value("127.0.0.1:8080")->value_name("HOST:PORT"),
         "address and port to serve on; port 0 takes a free port (the log names it)");
     add("data", po::value(&s.data)->default_value("kelvora-data")->value_name("FOLDER"),
@@ -308,6 +313,14 @@ int main(int argc, char** argv) {
     try {
         po::variables_map vm;
         po::store(po::parse_command_line(argc, argv, options), vm);
+        if (vm.count("config") && !vm.count("help")) {
+            const std::string file = vm["config"].as<std::string>();
+            std::ifstream in(file);
+            if (!in)
+                throw std::invalid_argument("cannot read the options file " + file);
+            // Stored after the command line, so an option given there keeps its value.
+            po::store(po::parse_config_file(in, options), vm);
+        }
         if (vm.count("help")) {
             std::cout << "kelvora-server: the cloud server of kelvora devices (accounts, staff "
                          "phone logins, backup sync).\n\n"

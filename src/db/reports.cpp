@@ -3,6 +3,7 @@
 #include "models/datetimetext.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
 #include <SQLiteCpp/Column.h>
 #include <string_view>
@@ -53,8 +54,16 @@ double number(const SQLite::Column& c) {
     return c.getDouble();
 }
 
+// One query's text from its parts, joined in one buffer.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string sql;
+    for (const std::string_view part : parts)
+        sql.append(part);
+    return sql;
+}
+
 std::size_t countBetween(Db& db, const QString& from, const QString& to) {
-    const std::string sql = std::string("SELECT COUNT(*) AS n") + periodFilter;
+    const std::string sql = joined({"SELECT COUNT(*) AS n", periodFilter});
     return static_cast<std::size_t>(
         db.rows(sql.c_str(), {from, to}).front().value(QStringLiteral("n")).toLongLong());
 }
@@ -62,7 +71,7 @@ std::size_t countBetween(Db& db, const QString& from, const QString& to) {
 
 std::vector<Row> Db::billsBetween(const QDateTime& from, const QDateTime& to) {
     const QString fromText = dateTimeText(from), toText = dateTimeText(to);
-    SQLite::Statement st(m_db, std::string("SELECT *") + periodFilter + newestFirst);
+    SQLite::Statement st(m_db, joined({"SELECT *", periodFilter, newestFirst}));
     bindValue(st, 1, fromText);
     bindValue(st, 2, toText);
 
@@ -98,10 +107,10 @@ Db::BillsStamp Db::billsStamp(const QDateTime& from, const QDateTime& to) {
 
 std::vector<Db::ReportBill> Db::reportBillsBetween(const QDateTime& from, const QDateTime& to) {
     const QString fromText = dateTimeText(from), toText = dateTimeText(to);
-    SQLite::Statement st(m_db, std::string("SELECT id, created_at, voided, total, sub, tax, "
-                                           "discount, commission, mode, staff, branch, source, "
-                                           "lines, fy, series, seq") +
-                                   periodFilter + newestFirst);
+    SQLite::Statement st(m_db, joined({"SELECT id, created_at, voided, total, sub, tax, discount, "
+                                       "commission, mode, staff, branch, source, lines, fy, "
+                                       "series, seq",
+                                       periodFilter, newestFirst}));
     bindValue(st, 1, fromText);
     bindValue(st, 2, toText);
 

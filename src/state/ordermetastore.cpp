@@ -8,7 +8,9 @@ QString AppState::orderMetaText(std::optional<qint64> without) const {
     for (const auto& [place, order] : m_orders) {
         if ((without && place.id() == *without) || !order.hasMeta())
             continue;
-        OrderMetaEntry& e = meta[place.id()];
+        // Made in place, as each place comes once; a default entry moved in by operator[]
+        // draws a false "may be used uninitialized" from GCC 12 when this file is batched.
+        OrderMetaEntry& e = *meta.emplace(place.id());
         if (order.state)
             e.state = orderStateText(*order.state);
         e.since = order.since;

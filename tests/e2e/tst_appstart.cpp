@@ -5,27 +5,66 @@
 #include <QDirIterator>
 #include <QProcess>
 #include <QtTest>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-// Root may write any file, so a write-protected file only stays protected for
-// an ordinary user: run as root, the program is started as "nobody", who is
-// given the temporary home.
-void startAsOrdinaryUser(QProcess& app, const QTemporaryDir& home) {
+// Whether `uid` may run the file at `path`: every folder on the way must be open to it. Asked
+// in a child that takes that user's identity, as the program's own start would.
+bool runnableAs(uid_t uid, gid_t gid, const QByteArray& path) {
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
+            ::_exit(2);
+        ::_exit(::access(path.constData(), X_OK) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Root may write any file, so a write-protected file only stays protected for an ordinary user:
+// run as root, the program is started as "nobody", who is given the temporary home. The build
+// folder may sit where "nobody" cannot enter (a clone in root's own home), so the program runs
+// from a copy in that home. Gives the program to start; empty, with the reason in `whyNot`, when
+// "nobody" cannot reach even the temporary folder.
+QString startAsOrdinaryUser(QProcess& app, const QTemporaryDir& home, QString& whyNot) {
     if (::geteuid() != 0)
-        return;
+        return QStringLiteral(KELVORA_APP);
     const passwd* nobody = ::getpwnam("nobody");
     const uid_t uid = nobody ? nobody->pw_uid : 65534;
     const gid_t gid = nobody ? nobody->pw_gid : 65534;
-    QVERIFY(::chown(home.path().toLocal8Bit().constData(), uid, gid) == 0);
+    const QString program = home.path() + "/bin/kelvora";
+    if (!QDir().mkpath(home.path() + "/bin") || !QFile::copy(KELVORA_APP, program)) {
+        whyNot = "cannot copy the program into " + home.path();
+        return {};
+    }
+    if (::chown(home.path().toLocal8Bit().constData(), uid, gid) != 0) {
+        whyNot = "cannot give " + home.path() + " to nobody";
+        return {};
+    }
     QDirIterator it(home.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
                     QDirIterator::Subdirectories);
-    while (it.hasNext())
-        QVERIFY(::chown(it.next().toLocal8Bit().constData(), uid, gid) == 0);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        if (::chown(entry.toLocal8Bit().constData(), uid, gid) != 0) {
+            whyNot = "cannot give " + entry + " to nobody";
+            return {};
+        }
+    }
+    if (!runnableAs(uid, gid, program.toLocal8Bit())) {
+        whyNot = "the user nobody cannot enter the temporary folder " + home.path() +
+                 " (a folder on its way is closed to others; point TMPDIR at an open one)";
+        return {};
+    }
     app.setChildProcessModifier([uid, gid] {
         if (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)
             ::_exit(127);
     });
+    return program;
 }
 
 // A store made by this program's own code in the home's data folder, changed by
@@ -130,8 +169,11 @@ private slots:
         const QByteArray before = fileBytes(file);
         QProcess app;
         app.setProcessEnvironment(environmentFor(home));
-        startAsOrdinaryUser(app, home);
-        app.start(KELVORA_APP, {});
+        QString whyNot;
+        const QString program = startAsOrdinaryUser(app, home, whyNot);
+        if (program.isEmpty())
+            QSKIP(qPrintable("Cannot run the program as an ordinary user: " + whyNot));
+        app.start(program, {});
         QVERIFY(app.waitForFinished(10000));
         QCOMPARE(app.exitStatus(), QProcess::NormalExit);
         QVERIFY(app.exitCode() != 0);

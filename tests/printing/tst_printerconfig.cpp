@@ -3,8 +3,8 @@
 #include "printing/printtest.h"
 #include "printing/slips.h"
 #include "state/appstate.h"
-#include "support/teststore.h"
 #include "support/testprinter.h"
+#include "support/teststore.h"
 
 #include <QtTest>
 

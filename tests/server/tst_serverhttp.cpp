@@ -249,6 +249,43 @@ private slots:
             (QJsonObject{{"version", "1.4.0"}, {"url", "https://example.in/b"}, {"notes", "B"}}));
     }
 
+    // The options file an installed server starts with: its values apply, the command line
+    // wins over it, and a file that cannot be read or names an unknown option stops the start.
+    void readsItsOptionsFile() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("kelvora-server.conf");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("# the release the devices are offered\n"
+                    "app-version = 1.5.0\n"
+                    "app-notes = From the file\n");
+        }
+        ServerProcess configured({"--config", file, "--app-notes", "From the command line"});
+        QVERIFY(configured.start());
+        QCOMPARE(
+            configured.get("/app/latest").json,
+            (QJsonObject{{"version", "1.5.0"}, {"url", ""}, {"notes", "From the command line"}}));
+
+        const auto refusal = [](const QStringList& arguments) {
+            QProcess run;
+            run.start(ServerProcess::program(), arguments);
+            if (!run.waitForFinished(10000))
+                return std::make_pair(-1, QString());
+            return std::make_pair(
+                run.exitCode(), QString::fromUtf8(run.readAllStandardError()).section('\n', 0, 0));
+        };
+        QCOMPARE(refusal({"--config", dir.filePath("missing.conf")}),
+                 std::make_pair(2, "kelvora-server: cannot read the options file " +
+                                       dir.filePath("missing.conf")));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("listen-on = 127.0.0.1:1\n");
+        }
+        QCOMPARE(refusal({"--config", file}).first, 2);
+    }
+
     void limitsAttemptsPerLoginAndPerAddress() {
         ServerProcess limited({"--limit-per-login", "3", "--limit-per-address", "5", "--dev-otp"});
         QVERIFY(limited.start());

@@ -14,10 +14,14 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+QString ServerProcess::program() {
+    return QStringLiteral(KELVORA_SERVER);
+}
+
 ServerProcess::ServerProcess(QStringList arguments)
     : m_arguments(std::move(arguments)),
       m_postgres(testsUsePostgres() && !m_arguments.contains("--database")) {
-    m_process.setProgram(KELVORA_SERVER);
+    m_process.setProgram(program());
 }
 
 int ServerProcess::exitCode() const {

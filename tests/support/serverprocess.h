@@ -46,6 +46,9 @@ public:
     // The --database address given to the server; empty on the SQLite store.
     QString databaseAddress() const { return m_database; }
 
+    // The server program, for a test that starts it itself.
+    static QString program();
+
     QString baseUrl() const;
     quint16 port() const { return m_port; }
     qint64 pid() const { return m_process.processId(); }

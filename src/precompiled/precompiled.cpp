@@ -1,0 +1,1 @@
+// The target that parses precompiled.h once; every other target of the build reuses its result.
