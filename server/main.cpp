@@ -63,7 +63,6 @@ struct Settings {
     std::string clockFile;
     unsigned mainSilenceSeconds = 0;
     std::size_t liveQueue = 0;
-    std::string configFile;
 };
 
 po::options_description optionsOf(Settings& s) {
@@ -71,7 +70,8 @@ po::options_description optionsOf(Settings& s) {
     po::options_description o("Options");
     auto add = o.add_options();
     add("help", "show this text and exit");
-    add("config", po::value(&s.configFile)->value_name("FILE"),
+    // Read in main, before the other options are stored.
+    add("config", po::value<std::string>()->value_name("FILE"),
         "also read options from FILE, one \"name = value\" per line (such as listen = "
         "127.0.0.1:8080; # begins a comment); the command line wins over it");
     add("listen", po::value(&s.listen)->default_value("127.0.0.1:8080")->value_name("HOST:PORT"),
