@@ -1,5 +1,7 @@
 #include "state/appstate.h"
 
+#include <QSysInfo>
+
 namespace {
 QString setting(const char* key) {
     return QString::fromLatin1(key);
@@ -34,8 +36,22 @@ QString AppState::deviceId() {
 }
 
 QString AppState::deviceLabel() const {
-    const QString name = s(setting("device_name"));
-    return name.isEmpty() ? QStringLiteral("Windows PC") : name;
+    if (const QString name = s(setting("device_name")); !name.isEmpty())
+        return name;
+    // The computer's or phone's own name tells the restaurant's devices apart ("localhost",
+    // which phones answer, names none of them); without one, the kind of device. Not "This
+    // device": the label is read on the other devices too (the main device's name on a phone,
+    // the server's list of sign-ins).
+    const QString host = QSysInfo::machineHostName();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return host;
+#if defined(Q_OS_WIN)
+    return QStringLiteral("Windows PC");
+#elif defined(Q_OS_ANDROID)
+    return QStringLiteral("Android phone");
+#else
+    return QStringLiteral("Unnamed device");
+#endif
 }
 
 ApiLink AppState::_api() const {

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSslConfiguration>
+#include <QSysInfo>
 #include <QtTest>
 
 namespace {
@@ -148,7 +149,7 @@ private slots:
     // What the sign-in and registration forms send, seen by a listener of the test's own.
     void sendsThePasswordOnlyWithAnEmail() {
         CannedHttp http;
-        Device d(http.baseUrl());
+        Device d(http.baseUrl(), "Front counter");
         http.answerNext(CannedHttp::response(401, R"({"error":"No."})"));
         d.run([&](auto done) {
             d.state.cloudLogin({.email = "a@b.in", .password = "pw-123456"}, done);
@@ -164,12 +165,27 @@ private slots:
         QCOMPARE(http.received.size(), 3);
         const auto body = [&](int i) { return Json::parse(http.received[i].body.toStdString()); };
         QCOMPARE(http.received[0].target, "/auth/login");
-        QCOMPARE(body(0),
-                 (Json{{"email", "a@b.in"}, {"password", "pw-123456"}, {"device", "Windows PC"}}));
+        QCOMPARE(
+            body(0),
+            (Json{{"email", "a@b.in"}, {"password", "pw-123456"}, {"device", "Front counter"}}));
         QCOMPARE(body(1),
-                 (Json{{"phone", "9876543210"}, {"otp", "123456"}, {"device", "Windows PC"}}));
+                 (Json{{"phone", "9876543210"}, {"otp", "123456"}, {"device", "Front counter"}}));
         QCOMPARE(http.received[2].target, "/auth/register");
         QCOMPARE(body(2), (Json{{"name", "Spice Hut"}, {"email", "a@b.in"}, {"password", "pw"}}));
+    }
+
+    // A device that was given no name goes by its computer's or phone's own: the server's list
+    // of sign-ins tells the devices apart by it.
+    void aDeviceWithoutANameGoesByItsMachines() {
+        const QString host = QSysInfo::machineHostName();
+        if (host.isEmpty() || host == "localhost")
+            QSKIP("this machine has no name of its own");
+        CannedHttp http;
+        Device d(http.baseUrl());
+        http.answerNext(CannedHttp::response(401, R"({"error":"No."})"));
+        d.run([&](auto done) { d.state.cloudLogin({.email = "a@b.in", .password = "pw"}, done); });
+        QCOMPARE(http.received.size(), 1);
+        QCOMPARE(Json::parse(http.received[0].body.toStdString())["device"], host.toStdString());
     }
 
     void aDeviceOfOneAccountRefusesAnotherAndKeepsItsData() {

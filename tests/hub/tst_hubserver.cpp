@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(read.value->version, textMember(statics, "version"));
         QCOMPARE(read.value->carts.size(), std::size_t(1));
         QCOMPARE(read.value->carts.get(4)->lines.value(key), 2);
-        QCOMPARE(read.value->mainName, QString("Windows PC"));
+        QCOMPARE(read.value->mainName, counter.state.deviceLabel());
         const auto again = snapshotOf(phone, textMember(statics, "version"));
         QVERIFY(again && again->ok());
         QVERIFY(!again->answer.contains("static"));

@@ -333,6 +333,68 @@ private slots:
         QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
     }
 
+    // A waiter's fresh phone of a build without a server address: its first screen offers "I am
+    // staff" beside the counter's setup, and the sign-in asks for the address. A bad address and
+    // a refused sign-in leave the device as it was.
+    void aFreshPhoneSignsInAsStaffWithTheServerAddress() {
+        const QString owner = server.newOwner("fresh@spicehut.in").value("token").toString();
+        server.post("/staff/set",
+                    {{"login", "9876500055"},
+                     {"uid", "s55"},
+                     {"name", "Asha"},
+                     {"role", "cashier"},
+                     {"startPin", "1234"}},
+                    owner);
+        AppWindow w;
+        NetworkCloudClient cloud;
+        w.state.setCloudClient(&cloud);
+        QVERIFY(w.ready());
+        w.resize(400, 860);
+        QTRY_VERIFY(w.find("iAmStaff"));
+        QVERIFY(w.find("create")); // the counter's own first run stays
+        w.shot("first-screen");
+        w.click("iAmStaff");
+        QTRY_VERIFY(w.find("staffServer"));
+        QTRY_COMPARE(w.focus(), "staffServer");
+        w.shot("staff-address");
+
+        w.keys("cloud.example.in");
+        w.key(Qt::Key_Return);
+        w.keys("9876500055");
+        w.key(Qt::Key_Return);
+        w.keys("1234");
+        w.key(Qt::Key_Return);
+        QCOMPARE(w.text("staffError"), "The address must start with https://");
+        QCOMPARE(w.focus(), "staffServer"); // the keys go back to what needs changing
+        QCOMPARE(w.state.s("api_url"), "");
+        w.shot("staff-address-refused");
+
+        // The server refuses a wrong PIN: the address is not kept, and still asked.
+        w.retype("staffServer", server.baseUrl());
+        w.retype("staffPin", "9999");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            w.text("staffSubmit") == "Sign in" && !w.text("staffError").isEmpty(), 20'000);
+        QCOMPARE(w.state.s("api_url"), "");
+        QVERIFY(w.find("staffServer"));
+        QVERIFY(!w.state.isStaffPhone());
+
+        w.retype("staffPin", "1234");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(w.find("staffNewPin"), 20'000);
+        QCOMPARE(w.state.s("api_url"), server.baseUrl());
+        w.keys("4826");
+        w.key(Qt::Key_Return);
+        w.keys("4826");
+        w.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.find("staffSubmit"), 20'000);
+        QVERIFY(w.state.isStaffPhone());
+        QCOMPARE(w.state.current()->name, "Asha");
+        QTRY_VERIFY(w.find("tabContent")); // the cashier's own screens
+        QVERIFY(!w.find("iAmStaff"));
+        QVERIFY2(w.problems.isEmpty(), qPrintable(w.problems.join('\n')));
+    }
+
     void aCounterMayGoOnWithoutACloudAccount() {
         AppWindow w([this](AppState& s) {
             s.addStaff("Anil Mehta", Role::Admin, "1111");

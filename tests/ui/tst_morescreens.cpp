@@ -181,10 +181,11 @@ private slots:
         };
         QVERIFY(!checked("main"));
         QVERIFY(c.state.login("3333")); // a cashier may hold the orders
+        c.state.saveLocal("device_name", "Front counter");
         more.setSwitch("main", true);
         QVERIFY(c.state.isMain());
         QVERIFY(checked("main"));
-        QCOMPARE(c.lastAudit(), "Main device on|Windows PC");
+        QCOMPARE(c.lastAudit(), "Main device on|Front counter");
         more.setSwitch("keep_awake", true); // not a cashier's
         QCOMPARE(c.stored("keep_awake"), "<none>");
         QVERIFY(c.state.login("4444"));

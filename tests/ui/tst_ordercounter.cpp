@@ -9,7 +9,7 @@
 Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 
 namespace {
-constexpr qint64 tea = 1000, burger = 3000, naan = 7000;
+constexpr qint64 tea = 1000, burger = 3000, biryani = 6000, naan = 7000;
 
 struct PrinterPair {
     TestPrinter billPrinter;
@@ -29,6 +29,28 @@ struct Counter : PrinterPair, AppWindow {
               s.setSetting("kot_port", QString::number(kotPrinter.port()));
               s.login("3333");
           }) {}
+};
+// A cashier's phone signed in, at phone size. It follows a main device through no relay here,
+// so whatever it sends stays in its queue to be looked at.
+struct CashiersPhone : AppWindow {
+    CashiersPhone()
+        : AppWindow([](AppState& s) {
+              s.saveLocal("hub_mode", "cloud");
+              s.saveLocal("staff_role", "cashier");
+              s.saveLocal("staff_name", "Sunil");
+              s._applyStaffSession();
+          }) {
+        if (window)
+            resize(400, 860);
+    }
+    // The modes of the payments queued for the main device.
+    QStringList queuedPayments() const {
+        QStringList modes;
+        for (const Json& command : state.cmdQueue())
+            if (command.value("type", "") == "pay")
+                modes << QString::fromStdString(command.value("mode", ""));
+        return modes;
+    }
 };
 } // namespace
 
@@ -166,6 +188,73 @@ private slots:
         QCOMPARE(toasts[0][1].toInt(), 2000);
         c.key(Qt::Key_F3); // the sheet is a layer of its own: the screen's keys rest
         QCOMPARE(c.bills(), 0);
+    }
+
+    // A phone's pay buttons sit beside Hold: a tap asks once, Cancel or Escape pays nothing and
+    // gives the keys back, and only the confirm sends the payment. A payment refused anyway says
+    // why at once.
+    void aPhonesPayAsksOnce_data() {
+        QTest::addColumn<qint64>("place");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("question"); // "": no question
+        QTest::addColumn<bool>("escape");      // else the Cancel button
+        // Four biryanis: 4 × 260 and 5 % GST.
+        QTest::newRow("cash, Escape") << 4LL << "payCash"
+                                      << "Cash"
+                                      << "Take ₹1,092 by Cash?" << true;
+        QTest::newRow("UPI, Cancel") << 4LL << "payUPI"
+                                     << "UPI"
+                                     << "Take ₹1,092 by UPI?" << false;
+        QTest::newRow("card, Escape") << 4LL << "payCard"
+                                      << "Card"
+                                      << "Take ₹1,092 by Card?" << true;
+        QTest::newRow("Swiggy, Cancel") << 3001LL << "payOnline"
+                                        << "Online (Swiggy)"
+                                        << "Take ₹1,092 by Online (Swiggy)?" << false;
+        QTest::newRow("delivery without its customer") << 2001LL << "payCash"
+                                                       << "Cash"
+                                                       << "" << true;
+    }
+    void aPhonesPayAsksOnce() {
+        QFETCH(qint64, place);
+        QFETCH(QString, button);
+        QFETCH(QString, mode);
+        QFETCH(QString, question);
+        QFETCH(bool, escape);
+        CashiersPhone p;
+        QVERIFY2(p.ready(), qPrintable(p.problems.join('\n')));
+        QVERIFY(p.state.isHubClient());
+        p.state.change(place, biryani, 4);
+        QMetaObject::invokeMethod(p.window, "openPlace", Q_ARG(QVariant, place));
+        QTRY_VERIFY(p.find("orderScreen"));
+        p.click(button);
+        if (question.isEmpty()) {
+            QVERIFY(p.opened("phoneField")); // the customer sheet, straight away
+            QVERIFY(!p.find("payOrder"));
+            QVERIFY(p.queuedPayments().isEmpty());
+            return;
+        }
+        QVERIFY(p.opened("payOrder"));
+        QCOMPARE(p.text("dialogTitle"), question);
+        QCOMPARE(p.focus(), "accept@layer");
+        p.shot("phone-pay-question");
+        if (escape)
+            p.key(Qt::Key_Escape);
+        else
+            p.click("cancel");
+        QTRY_VERIFY(!p.find("payOrder"));
+        QTRY_VERIFY(!p.layerOpen());
+        QTRY_COMPARE(p.focus(), "orderScreen");
+        QVERIFY(p.queuedPayments().isEmpty());
+        QCOMPARE(p.state.cartOf(place).value(biryani), 4);
+
+        p.click(button);
+        QVERIFY(p.opened("payOrder"));
+        p.click("accept");
+        QTRY_VERIFY(!p.find("orderScreen"));
+        QCOMPARE(p.queuedPayments(), QStringList{mode});
+        QVERIFY2(p.problems.isEmpty(), qPrintable(p.problems.join('\n')));
     }
 };
 

@@ -91,6 +91,9 @@ private slots:
         w.click("table_4");
         QTRY_VERIFY(w.find("orderScreen"));
         w.click("payCash");
+        QVERIFY(w.opened("payOrder")); // a phone asks once
+        QCOMPARE(w.text("dialogTitle"), "Take ₹42 by Cash?");
+        w.click("accept");
         QTRY_VERIFY(!w.find("orderScreen"));
         QTRY_COMPARE(w.toastText(), "Payment sent to the counter. The bill prints there.");
         QTRY_COMPARE_WITH_TIMEOUT(counter->store.db->todayBills().size(), 1u, 20'000);
@@ -112,6 +115,8 @@ private slots:
         QTRY_VERIFY(w.state.cmdQueue().empty());
         ::kill(pid_t(server.pid()), SIGSTOP);
         w.click("payCash");
+        QVERIFY(w.opened("payOrder"));
+        w.click("accept");
         QTRY_VERIFY(!w.find("orderScreen"));
         QTRY_COMPARE_WITH_TIMEOUT(w.toastText(),
                                   "Payment saved on this phone. It goes to the counter as soon as "

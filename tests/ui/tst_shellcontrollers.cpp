@@ -1,7 +1,9 @@
 #include "models/bill.h"
 #include "models/money.h"
 #include "printing/fixtures.h"
+#include "state/cloudclient.h"
 #include "support/teststore.h"
+#include "ui/cloud/staffsignincontroller.h"
 #include "ui/order/receiptcontroller.h"
 #include "ui/shell/goto.h"
 #include "ui/shell/logincontroller.h"
@@ -266,6 +268,74 @@ private slots:
         QCOMPARE(setup.error(), "Could not add the owner: no such table: staff");
         QVERIFY(state.needsSetup());
         QVERIFY(!state.current());
+    }
+
+    // A fresh device of a build without a server address: the staff sign-in asks for the
+    // address. One that cannot be a server's is refused with its reason and saves nothing; a
+    // good one is tried, and a sign-in that fails (no network here) puts the device back as it
+    // was, the address still asked.
+    void staffSignInAsksTheServerAddress_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("tried"); // the sign-in went out
+        const QString start = "The address must start with https://";
+        const QString whole = "Enter the whole address, such as https://cloud.example.in";
+        QTest::newRow("empty") << "" << start << false;
+        QTest::newRow("no scheme") << "cloud.example.in" << start << false;
+        QTest::newRow("another scheme") << "ftp://cloud.example.in" << start << false;
+        QTest::newRow("http run on") << "httpcloud.example.in" << start << false;
+        QTest::newRow("scheme alone") << "https://" << whole << false;
+        QTest::newRow("a space inside") << "https://cloud example.in" << whole << false;
+        QTest::newRow("https") << "https://cloud.example.in" << unreachableText << true;
+        QTest::newRow("http, port, spaces around")
+            << "  http://192.168.1.20:8080  " << unreachableText << true;
+    }
+    void staffSignInAsksTheServerAddress() {
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        QFETCH(bool, tried);
+        TestStore store;
+        AppState state(*store.db, store.clock);
+        state.load();
+        QVERIFY(!state.cloudConfigured());
+        SetupController setup;
+        setup.setProperty("state", QVariant::fromValue(&state));
+        QVERIFY(setup.offersStaffSignIn());
+        StaffSignInController staff;
+        staff.setState(&state);
+        QVERIFY(staff.asksAddress());
+        QSignalSpy refused(&staff, &StaffSignInController::addressRefused);
+        QStringList addresses; // every address the device had on the way
+        connect(&state, &AppState::changed, this, [&] { addresses << state.s("api_url"); });
+
+        if (tried)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^No cloud client is set"));
+        staff.signIn("9876500055", "1234", typed);
+        QTRY_VERIFY(!staff.busy());
+        QCOMPARE(staff.error(), error);
+        QCOMPARE(refused.count(), tried ? 0 : 1);
+        const QStringList expected =
+            tried ? QStringList{typed.trimmed(), QString()} : QStringList();
+        QCOMPARE(addresses, expected);
+        QCOMPARE(state.s("api_url"), "");
+        QVERIFY(!state.isStaffPhone());
+        QVERIFY(staff.asksAddress());
+        QCOMPARE(staff.step(), 0);
+    }
+
+    // A counter linked to its account has no use for a staff sign-in on its setup screen.
+    void aLinkedDeviceIsNotOfferedTheStaffSignIn() {
+        TestStore store;
+        AppState state(*store.db, store.clock);
+        state.load();
+        state.saveLocal("api_url", "https://cloud.example.in");
+        state.saveLocal("cloud_token", "t");
+        SetupController setup;
+        setup.setProperty("state", QVariant::fromValue(&state));
+        QVERIFY(!setup.offersStaffSignIn());
+        StaffSignInController staff;
+        staff.setState(&state);
+        QVERIFY(!staff.asksAddress());
     }
 
     void receiptMirrorsTheBill() {

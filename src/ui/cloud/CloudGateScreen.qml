@@ -60,14 +60,7 @@ FocusScope {
                 }
             }
             AuthForm { id: authForm; width: parent.width }
-            OutlineButton {
-                objectName: "iAmStaff"
-                width: parent.width
-                height: 60
-                text: "I am staff (sign in with my mobile number or email)"
-                // Over the shell, so that the new PIN step stays when the shell moves on.
-                onClicked: Navigator.openScreen("StaffSignInScreen.qml", {})
-            }
+            StaffSignInButton { width: parent.width }
             TextButton {
                 objectName: "withoutCloud"
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -14,6 +14,7 @@ Rectangle {
         id: staff
         state: AppState
         onFinished: screen.closed()
+        onAddressRefused: address.forceActiveFocus()
     }
 
     ScreenBar {
@@ -63,6 +64,17 @@ Rectangle {
                 width: parent.width
                 spacing: 8
                 visible: staff.step === 0
+                // A device of a build without a server asks for the restaurant's first.
+                FieldLabel { visible: staff.asksAddress; text: "Server address (from your owner)"; width: parent.width }
+                AppField {
+                    id: address
+                    objectName: "staffServer"
+                    visible: staff.asksAddress
+                    width: parent.width
+                    placeholderText: "https://cloud.example.in"
+                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                    onAccepted: login.forceActiveFocus()
+                }
                 FieldLabel { text: "Mobile number or email"; width: parent.width }
                 AppField {
                     id: login
@@ -80,7 +92,7 @@ Rectangle {
                     echoMode: TextInput.Password
                     maximumLength: 6
                     inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
-                    onAccepted: if (!staff.busy) staff.signIn(login.text, pin.text)
+                    onAccepted: if (!staff.busy) staff.signIn(login.text, pin.text, address.text)
                 }
             }
             Column {
@@ -114,7 +126,7 @@ Rectangle {
                 width: parent.width
                 enabled: !staff.busy
                 text: staff.busy ? "Please wait..." : staff.step === 0 ? "Sign in" : "Save PIN and start"
-                onClicked: staff.step === 0 ? staff.signIn(login.text, pin.text)
+                onClicked: staff.step === 0 ? staff.signIn(login.text, pin.text, address.text)
                                             : staff.savePin(newPin.text, againPin.text)
             }
         }
@@ -123,5 +135,5 @@ Rectangle {
     // Each step starts with the keys on its first field, also when the screen is given them.
     property int shownStep: staff.step
     onShownStepChanged: if (shownStep === 1) newPin.forceActiveFocus()
-    onActiveFocusChanged: if (activeFocus) (staff.step === 0 ? login : newPin).forceActiveFocus()
+    onActiveFocusChanged: if (activeFocus) (staff.step === 1 ? newPin : staff.asksAddress ? address : login).forceActiveFocus()
 }

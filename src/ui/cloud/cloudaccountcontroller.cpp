@@ -1,6 +1,7 @@
 #include "ui/cloud/cloudaccountcontroller.h"
 
 #include "models/business.h"
+#include "ui/cloud/serveraddress.h"
 #include "ui/common/storeddate.h"
 
 #include <QDateTime>
@@ -79,8 +80,8 @@ bool CloudAccountController::connectTo(const QString& address) {
     if (!m_state)
         return false;
     const QString trimmed = address.trimmed();
-    if (!trimmed.startsWith(QLatin1String("http"))) {
-        m_connectError = QStringLiteral("The address must start with https://");
+    if (const Refusal refusal = serverAddressRefusal(trimmed)) {
+        m_connectError = *refusal;
         emit changed();
         return false;
     }

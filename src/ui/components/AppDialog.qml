@@ -35,8 +35,12 @@ Popup {
             width: parent.width
             spacing: 14
             Text {
+                objectName: "dialogTitle"
                 text: dialog.title
                 width: parent.width
+                // A title that asks a question is read whole: up to two lines.
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
                 color: Theme.ink

@@ -26,7 +26,7 @@ Rectangle {
     Keys.onPressed: (event) => screen.keyPressed(event)
 
     // Dialogs and sheets are separate layers: while one is open the screen's keys rest.
-    readonly property var layers: [optionsLayer, discountLayer, customerLayer, moveLayer, cancelLayer, helpLayer, cartLayer, receiptLayer]
+    readonly property var layers: [optionsLayer, discountLayer, customerLayer, moveLayer, cancelLayer, helpLayer, cartLayer, receiptLayer, payLayer]
     function layerOpen() {
         return layers.some((l) => l.item && l.item.visible)
     }
@@ -47,6 +47,8 @@ Rectangle {
             item.moved.connect(screen.moved)
         else if (loader === cancelLayer)
             item.done.connect(screen.cancelled)
+        else if (loader === payLayer)
+            item.confirmed.connect(screen.settle)
         else if (loader === cartLayer) {
             item.minus.connect(screen.minus)
             item.discount.connect(screen.openDiscount)
@@ -113,7 +115,15 @@ Rectangle {
         target: Checkout
         function onCustomerNeeded(p) { if (p === screen.place) screen.openCustomer() }
     }
+    // A client device asks once before the payment goes to the main device.
     function pay(mode) {
+        const question = order.payQuestion(mode)
+        if (question.length > 0)
+            openLayer(payLayer).ask(mode, question)
+        else
+            settle(mode)
+    }
+    function settle(mode) {
         if (!Checkout.pay(place, mode))
             return
         if (cartLayer.item)
@@ -426,4 +436,5 @@ Rectangle {
     Loader { id: helpLayer; property url url: "OrderHelp.qml"; property var initial: ({}) }
     Loader { id: cartLayer; property url url: "CartSheet.qml"; property var initial: ({ order: order }) }
     Loader { id: receiptLayer; property url url: "ReceiptSheet.qml"; property var initial: ({}) }
+    Loader { id: payLayer; property url url: "PayConfirmDialog.qml"; property var initial: ({ order: order }) }
 }

@@ -2,6 +2,7 @@
 
 #include "models/money.h"
 #include "models/orderstate.h"
+#include "models/paymode.h"
 #include "models/places.h"
 #include "models/pricing.h"
 #include "state/roles.h"
@@ -76,6 +77,17 @@ QString OrderController::platform() const {
 
 QString OrderController::onlineMode() const {
     return QStringLiteral("Online (%1)").arg(platform());
+}
+
+// On a phone the pay buttons sit beside Hold, and a payment sent to the main device cannot be
+// taken back from here: one tap asks first. The counter keeps its one key.
+QString OrderController::payQuestion(const QString& mode) const {
+    if (!m_state || !m_state->isHubClient())
+        return {};
+    const std::optional<PayMode> parsed = parsePayMode(mode);
+    if (!parsed || m_state->paymentRefusal(m_place, *parsed))
+        return {};
+    return QStringLiteral("Take %1 by %2?").arg(totalText(), mode);
 }
 
 bool OrderController::hasCustomer() const {

@@ -108,6 +108,9 @@ public:
     // Emits the key's request; false when the key asks for nothing here.
     Q_INVOKABLE bool keyPressed(int key, int modifiers);
     Q_INVOKABLE QString onlineMode() const;
+    // What a client device asks before it takes a payment, "Take ₹1,180 by UPI?"; empty where
+    // the payment goes at once (the counter) or is refused at once with its reason.
+    Q_INVOKABLE QString payQuestion(const QString& mode) const;
 
 signals:
     void helpRequested();

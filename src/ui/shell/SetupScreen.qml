@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Kelvora
 
-// First run: the owner account.
+// First run: the owner account of a new counter, or, on a staff member's phone, the way to
+// their own sign-in.
 FocusScope {
     id: screen
     focus: true
@@ -79,6 +80,25 @@ FocusScope {
                 text: "Create owner account"
                 onClicked: setup.create()
             }
+            // Or this is a waiter's or cashier's own phone, not a counter.
+            Item {
+                objectName: "staffOr"
+                visible: setup.offersStaffSignIn
+                width: parent.width
+                height: 24
+                Rectangle { width: (parent.width - orText.width) / 2 - 12; height: 1; anchors.verticalCenter: parent.verticalCenter; color: Theme.line }
+                Text {
+                    id: orText
+                    anchors.centerIn: parent
+                    textFormat: Text.PlainText
+                    text: "or"
+                    color: Theme.muted
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13
+                }
+                Rectangle { anchors.right: parent.right; width: (parent.width - orText.width) / 2 - 12; height: 1; anchors.verticalCenter: parent.verticalCenter; color: Theme.line }
+            }
+            StaffSignInButton { visible: setup.offersStaffSignIn; width: parent.width }
         }
     }
 }

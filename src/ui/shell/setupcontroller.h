@@ -14,10 +14,14 @@ class SetupController : public QObject {
     Q_PROPERTY(QString pin MEMBER m_pin NOTIFY changed)
     Q_PROPERTY(QString confirm MEMBER m_confirm NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
+    // A fresh device that belongs to no account may be a staff member's phone rather than a
+    // counter: it is also offered the staff sign-in.
+    Q_PROPERTY(bool offersStaffSignIn READ offersStaffSignIn NOTIFY changed)
 
 public:
     explicit SetupController(QObject* parent = nullptr);
     QString error() const { return m_error; }
+    bool offersStaffSignIn() const { return m_state && !m_state->cloudLinked(); }
 
     Q_INVOKABLE void create();
 
