@@ -36,7 +36,7 @@ public:
 // is one transaction together with its outbox row.
 class Db {
 public:
-    static constexpr int schemaVersion = 16;
+    static constexpr int schemaVersion = 17;
     static constexpr const char* fileName = "tarvik_pos.db";
 
     // Opens (creating or upgrading) the file in the data folder. Throws DbError; a failed
@@ -178,6 +178,21 @@ public:
     static Json _staffSyncData(const Row& row);
     // Every column but "id" and "uid".
     static Json _plainRow(const Row& row);
+
+    // The commands a client device has made for the main device: kept, with the staff member
+    // they act for and the sign-in that sends them, until the main device has applied them.
+    struct QueuedCommand {
+        qint64 seq = 0;
+        qint64 place = 0;
+        QString actor;     // the staff uid ("" for the owner)
+        QString token;     // the sign-in that made it sends it, whoever is signed in by then
+        QString body;      // the command's JSON text
+        bool sent = false; // the relay has it
+    };
+    void queueCommand(const QueuedCommand& command);
+    std::vector<QueuedCommand> queuedCommands(); // oldest first
+    void markCommandSent(qint64 seq);
+    void removeCommand(qint64 seq);
 
     // Cloud synchronisation: the outbox, pulled changes, and changes set aside.
     struct OutboxRow {

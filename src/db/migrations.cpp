@@ -101,6 +101,40 @@ void createCategoriesFromMenu(SQLite::Database& db) {
     db.exec(schema::categoriesUidIndex);
 }
 
+QString settingValue(SQLite::Database& db, const char* key) {
+    SQLite::Statement q(db, "SELECT value FROM settings WHERE key = ?");
+    q.bind(1, key);
+    return q.executeStep() ? QString::fromStdString(q.getColumn(0).getString()) : QString();
+}
+
+// Version 17 keeps a client's commands in a table of their own, each with the staff member it
+// acts for and the sign-in that sends it. The commands of the older settings value were made by
+// whoever is signed in now.
+void moveCommandQueue(SQLite::Database& db) {
+    db.exec(schema::liveQueueTable);
+    const Json list = Json::parse(toUtf8(settingValue(db, "cmd_queue")), nullptr, false);
+    const bool phone = settingValue(db, "hub_mode") == QLatin1String("cloud");
+    const QString actor = settingValue(db, "staff_uid");
+    const QString token = settingValue(db, phone ? "staff_token" : "cloud_token");
+    SQLite::Statement insert(db, "INSERT OR IGNORE INTO live_queue(seq, place, actor, token, "
+                                 "body, sent) VALUES(?, ?, ?, ?, ?, 0)");
+    for (const Json& command : list.is_array() ? list : Json::array()) {
+        const auto seq = command.is_object() ? command.find("seq") : command.end();
+        const auto table = command.is_object() ? command.find("table") : command.end();
+        if (seq == command.end() || !seq->is_number_integer() || table == command.end() ||
+            !table->is_number_integer())
+            continue;
+        insert.reset();
+        insert.bind(1, static_cast<int64_t>(seq->get<qint64>()));
+        insert.bind(2, static_cast<int64_t>(table->get<qint64>()));
+        insert.bind(3, actor.toStdString());
+        insert.bind(4, token.toStdString());
+        insert.bind(5, dumpJson(command).toStdString());
+        insert.exec();
+    }
+    db.exec("DELETE FROM settings WHERE key = 'cmd_queue'");
+}
+
 } // namespace
 
 void upgradeSchema(SQLite::Database& db, int v) {
@@ -153,4 +187,6 @@ void upgradeSchema(SQLite::Database& db, int v) {
         schema::createSpeedIndexes(db);
     if (v < 16)
         db.exec(schema::rejectedTable);
+    if (v < 17)
+        moveCommandQueue(db);
 }

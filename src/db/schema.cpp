@@ -75,6 +75,11 @@ const char* const rejectedTable =
     "deleted INTEGER NOT NULL DEFAULT 0, json TEXT NOT NULL, reason TEXT NOT NULL, "
     "at INTEGER NOT NULL)";
 
+const char* const liveQueueTable =
+    "CREATE TABLE live_queue(seq INTEGER PRIMARY KEY, place INTEGER NOT NULL, "
+    "actor TEXT NOT NULL, token TEXT NOT NULL, body TEXT NOT NULL, "
+    "sent INTEGER NOT NULL DEFAULT 0)";
+
 bool isSampleItem(const QString& name, double price) {
     for (const SampleItem& s : sampleMenu)
         if (name == QLatin1String(s.name) && price == s.price)
@@ -117,8 +122,9 @@ void create(SQLite::Database& db) {
     for (const char* sql : {menuItemsTable, cartsTable})
         db.exec(sql);
     db.exec(billsTable(QStringLiteral("bills")).toStdString());
-    for (const char* sql : {staffTable, auditTable, dayCloseTable, settingsTable, customersTable,
-                            outboxTable, rejectedTable, categoriesTable, categoriesUidIndex})
+    for (const char* sql :
+         {staffTable, auditTable, dayCloseTable, settingsTable, customersTable, outboxTable,
+          rejectedTable, categoriesTable, categoriesUidIndex, liveQueueTable})
         db.exec(sql);
 
     SQLite::Statement category(db, "INSERT INTO categories(name, sort, hidden, uid, updated_at, "

@@ -34,7 +34,8 @@ void CloudLink::snapshot(const QString& version, HubDone done) const {
               [done = std::move(done)](const ApiResult& result) { done(_wrap(result)); });
 }
 
-void CloudLink::send(const Json& command, HubDone done) const {
-    m_api.post(QStringLiteral("/live/cmd"), command, m_context,
-               [done = std::move(done)](const ApiResult& result) { done(_wrap(result)); });
+void CloudLink::send(const Json& command, const QString& token, HubDone done) const {
+    CloudApi(m_api.base(), token)
+        .post(QStringLiteral("/live/cmd"), command, m_context,
+              [done = std::move(done)](const ApiResult& result) { done(_wrap(result)); });
 }

@@ -13,8 +13,8 @@ public:
     // GET /live/snapshot, with "?v={version}" when the version is known, so the menu comes
     // only when the client's is stale.
     void snapshot(const QString& version, HubDone done) const;
-    // POST /live/cmd.
-    void send(const Json& command, HubDone done) const;
+    // POST /live/cmd, with the token of the sign-in the command was made under.
+    void send(const Json& command, const QString& token, HubDone done) const;
 
     // The relay's failures as the client acts on them.
     static HubResult _wrap(const ApiResult& result);

@@ -1,7 +1,7 @@
 #include "hub/commandrunner.h"
 
 #include "printing/printjobs.h"
-#include "state/livecommand.h"
+#include "state/ordercommand.h"
 
 #include <memory>
 #include <QDebug>
@@ -11,18 +11,6 @@ int CommandRunner::payPrintWaitMs = 20'000;
 std::function<void(const char*)> CommandRunner::crashPoint;
 
 namespace {
-bool takesPayment(const QString& role) {
-    return role == QLatin1String("admin") || role == QLatin1String("manager") ||
-           role == QLatin1String("cashier");
-}
-
-bool isPayMode(const QString& mode) {
-    static const QStringList modes{QStringLiteral("Cash"), QStringLiteral("UPI"),
-                                   QStringLiteral("Card"), QStringLiteral("Online (Swiggy)"),
-                                   QStringLiteral("Online (Zomato)")};
-    return modes.contains(mode);
-}
-
 // Runs `done` once: when every print has answered, or when the wait is over.
 class PrintWait {
 public:
@@ -52,8 +40,8 @@ private:
 } // namespace
 
 void CommandRunner::apply(const Json& raw, std::function<void()> done) {
-    const Parsed<LiveCommand> parsed = LiveCommand::fromJson(raw);
-    const LiveCommand* command = parsed.value ? &*parsed.value : nullptr;
+    const Parsed<OrderCommand> parsed = OrderCommand::fromJson(raw);
+    const OrderCommand* command = parsed.value ? &*parsed.value : nullptr;
     if (!command)
         qWarning() << "Ignored a command of a client:" << parsed.error;
     m_state._loadLiveApplied();
@@ -64,14 +52,22 @@ void CommandRunner::apply(const Json& raw, std::function<void()> done) {
     std::vector<QFuture<void>> awaited;
     try {
         WriteBatch batch = m_state.db().batch();
+        QString refusal = command ? QString() : parsed.error;
         try {
             if (command)
-                awaited = run(*command);
+                refusal = run(*command, awaited);
         } catch (const std::exception& e) {
             qWarning() << "A command of" << command->by << "failed:" << e.what();
+            refusal = QStringLiteral("The main device could not store it: %1")
+                          .arg(QString::fromUtf8(e.what()));
         }
         if (crashPoint)
             crashPoint("effect written");
+        // The reason goes back to the sender, recorded with the command in one transaction.
+        const QString cid = textMember(raw, "cid");
+        const auto seq = raw.is_object() ? raw.find("seq") : raw.end();
+        if (!refusal.isEmpty() && seq != raw.end() && seq->is_number_integer())
+            m_state._markLiveRefused(cid, seq->get<qint64>(), refusal);
         m_state._markLiveApplied(raw);
         if (crashPoint)
             crashPoint("record written");
@@ -84,37 +80,40 @@ void CommandRunner::apply(const Json& raw, std::function<void()> done) {
     PrintWait::start(&m_state, std::move(awaited), payPrintWaitMs, std::move(done));
 }
 
-std::vector<QFuture<void>> CommandRunner::run(const LiveCommand& c) {
-    using Kind = LiveCommand::Kind;
-    switch (c.kind) {
-    case Kind::Add:
-        m_state._applyRemoteAdd(c.table, c.key, c.delta);
-        return {};
-    case Kind::Cancel:
-        m_prints.printCancelled(c.table,
-                                m_state._cancelFromClient(c.table, c.key, c.pinHash, c.by, c.role));
-        return {};
-    case Kind::Customer:
-        m_state._setRemoteCustomer(c.table, c.customer.value_or(Customer()));
-        return {};
-    case Kind::Cart:
-        m_state.applyRemoteCart(c.table, c.lines, c.customer);
-        return {};
-    case Kind::State:
-        m_state.setOrderState(c.table, c.state);
-        return {};
-    case Kind::Hold:
-        m_prints.printKot(c.table, c.by);
-        return {};
-    case Kind::Pay:
-        if (m_state.cartOf(c.table).empty() || !isPayMode(c.mode) || !takesPayment(c.role))
-            return {};
-        std::vector<QFuture<void>> prints;
-        // The last ticket is built before the payment clears the order.
-        prints.push_back(m_prints.printKot(c.table, c.by, false).then([](KotOutcome) {}));
-        const BillRecord bill = m_state.pay(c.table, c.mode, c.by);
-        prints.push_back(m_prints.printBill(bill, c.by).then([](PrintResult) {}));
-        return prints;
+QString CommandRunner::run(const OrderCommand& c, std::vector<QFuture<void>>& prints) {
+    using Kind = OrderCommand::Kind;
+    const Parsed<Actor> actor = m_state.senderOf(c);
+    if (!actor.ok())
+        return actor.error;
+    const qint64 place = c.place.id();
+    // The last ticket of a payment is built before the payment clears the order, and dropped
+    // when the payment is refused.
+    std::optional<QFuture<KotOutcome>> lastTicket;
+    if (c.kind == Kind::Pay) {
+        if (const Refusal refused = m_state.commandRefusal(c, *actor.value))
+            return *refused;
+        lastTicket = m_prints.printKot(place, actor.value->name, false);
     }
-    return {};
+    const CommandResult result = m_state.apply(c, *actor.value);
+    if (lastTicket)
+        prints.push_back(lastTicket->then([](KotOutcome) {}));
+    if (result.refusal)
+        return *result.refusal;
+    switch (c.kind) {
+    case Kind::Cancel:
+        m_prints.printCancelled(
+            place, AppState::Cancellation{std::nullopt, result.cancelledKey, result.approver});
+        break;
+    case Kind::Hold:
+        m_prints.printKot(place, actor.value->name);
+        break;
+    case Kind::Pay:
+        if (result.bill)
+            prints.push_back(
+                m_prints.printBill(*result.bill, actor.value->name).then([](PrintResult) {}));
+        break;
+    default:
+        break;
+    }
+    return QString();
 }

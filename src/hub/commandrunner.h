@@ -8,7 +8,7 @@
 
 class AppState;
 class PrintJobs;
-struct LiveCommand;
+struct OrderCommand;
 
 // The main device's side of a client's command: its effect on the orders, made once. The effect
 // and the record that the command was applied reach the store in one transaction, so a crash
@@ -28,8 +28,9 @@ public:
     void apply(const Json& command, std::function<void()> done);
 
 private:
-    // The command's effect; the prints that must end before the next command.
-    std::vector<QFuture<void>> run(const LiveCommand& command);
+    // The command's effect for the sender the relay names, adding the prints that must end
+    // before the next command; the reason when it was refused.
+    QString run(const OrderCommand& command, std::vector<QFuture<void>>& prints);
 
     AppState& m_state;
     PrintJobs& m_prints;

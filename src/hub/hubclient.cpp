@@ -48,30 +48,48 @@ void HubClient::_flush() {
 }
 
 void HubClient::sendFirst(quint64 generation) {
-    if (m_state.cmdQueue().empty()) {
+    const Db::QueuedCommand* next = m_state.nextUnsentCommand();
+    if (!next) {
         m_flushing = false;
         m_state.notifyListeners();
         return;
     }
+    const qint64 seq = next->seq;
+    // Made under an earlier sign-in of this device: its own token, unless it has none.
+    const bool ownSignIn = next->token.isEmpty() || next->token == m_state._hubToken();
     QPointer<HubClient> self(this);
-    m_link->send(m_state.cmdQueue().front(), [self, generation](const HubResult& result) {
-        // A stopped or restarted client sends its queue afresh; a command the relay took
-        // twice is applied once by the main device.
-        if (!self || generation != self->m_generation)
-            return;
-        AppState& state = self->m_state;
-        if (!result.ok()) {
-            if (state._hubFailed(*result.error, false))
-                return; // signed out: the client has stopped
-            if (!result.error->permanent) {
-                self->m_flushing = false;
-                state.notifyListeners();
-                return; // tried again at the next tick
-            }
+    m_link->send(Json::parse(toUtf8(next->body), nullptr, false),
+                 next->token.isEmpty() ? m_state._hubToken() : next->token,
+                 [self, generation, seq, ownSignIn](const HubResult& result) {
+                     // A stopped or restarted client sends its queue afresh; a command the
+                     // relay took twice is applied once by the main device.
+                     if (!self || generation != self->m_generation)
+                         return;
+                     self->sent(generation, seq, ownSignIn, result);
+                 });
+}
+
+void HubClient::sent(quint64 generation, qint64 seq, bool ownSignIn, const HubResult& result) {
+    if (result.ok()) {
+        m_state._commandSent(seq);
+    } else {
+        const HubError& error = *result.error;
+        const bool signInEnded = error.message == QLatin1String(sessionReplaced) ||
+                                 error.message == QLatin1String(sessionEnded);
+        if (signInEnded && !ownSignIn) {
+            // The person who made it has signed in elsewhere or ended their sign-in since.
+            m_state._commandDropped(seq, QStringLiteral("the sign-in it was made under has ended"));
+        } else if (m_state._hubFailed(error, false)) {
+            return; // signed out: the client has stopped
+        } else if (!error.permanent) {
+            m_flushing = false;
+            m_state.notifyListeners();
+            return; // tried again at the next tick
+        } else {
+            m_state._commandDropped(seq, error.message);
         }
-        state._dropFirstCommand();
-        self->sendFirst(generation);
-    });
+    }
+    sendFirst(generation);
 }
 
 void HubClient::_clientPoll() {

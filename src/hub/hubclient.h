@@ -29,6 +29,7 @@ public:
 
 private:
     void sendFirst(quint64 generation);
+    void sent(quint64 generation, qint64 seq, bool ownSignIn, const HubResult& result);
     void polled(const HubResult& result);
 
     AppState& m_state;

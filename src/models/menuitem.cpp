@@ -6,6 +6,7 @@ MenuItem MenuItem::fromMap(const Row& row) {
     RowReader r(row, "menu item");
     MenuItem m;
     m.id = r.integer("id");
+    m.uid = r.optText("uid").value_or(QString());
     m.name = r.text("name");
     m.price = r.real("price");
     m.gst = static_cast<int>(r.integer("gst"));

@@ -7,6 +7,7 @@
 
 struct MenuItem {
     qint64 id = 0;
+    QString uid; // the same on every device of the restaurant; "" before it is stored
     QString name;
     double price = 0;
     int gst = 0;

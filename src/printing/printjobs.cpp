@@ -9,7 +9,7 @@
 QFuture<KotOutcome> PrintJobs::printKot(qint64 place, const QString& by, bool bookkeeping) {
     if (m_state.isHubClient()) {
         // The main device prints it, on the printer its routes give this device's user.
-        m_state._holdViaMain(place);
+        m_state.holdViaMain(place);
         return readyFuture(KotOutcome{});
     }
     if (!m_state.kotMode()) {

@@ -6,11 +6,14 @@
 #include "models/paymode.h"
 #include "state/cloudclient.h"
 #include "state/cloudsync.h"
+#include "state/commandresult.h"
 #include "state/hubresult.h"
 #include "state/liveapplied.h"
 #include "state/livedevices.h"
+#include "state/liveparsed.h"
 #include "state/livereceived.h"
 #include "state/orderbook.h"
+#include "state/ordercommand.h"
 
 #include <functional>
 #include <optional>
@@ -149,7 +152,7 @@ public:
     // Open orders.
     const Cart& cartOf(qint64 place) const;
     // Adds delta (positive or negative) to one cart key; a quantity below 1 removes the key.
-    void change(qint64 place, qint64 key, qint64 delta);
+    Refusal change(qint64 place, qint64 key, qint64 delta);
     // The open order at a place, if any (it may have no items yet).
     const OpenOrder* orderAt(qint64 place) const;
     // The places with a running order, in the order they were opened.
@@ -165,7 +168,7 @@ public:
     QString refOf(qint64 place) const;
     QString stateOf(qint64 place) const;  // "free" or the order's state
     QString statusOf(qint64 place) const; // "free" or "running"
-    void setOrderState(qint64 place, const QString& state);
+    Refusal setOrderState(qint64 place, const QString& state);
     OrderedMap<QString, int> stateCounts() const;
     // Open orders in a state, the longest-waiting first.
     std::vector<qint64> ordersIn(const QString& state) const;
@@ -178,14 +181,15 @@ public:
     std::optional<qint64> newOrderId(const QString& source) const;
     // "All 999 Takeaway tokens of today are in use", or none.
     Refusal tokensRefusal(const QString& source) const;
-    // Moves an order to another place, merging when that place is running; true when merged.
-    bool moveOrder(qint64 from, qint64 to);
-    void setDiscount(qint64 place, const std::optional<Discount>& discount);
+    // Moves an order to another table, merging when that table is running ("merged"). A store
+    // failure throws and leaves both tables as they were.
+    CommandResult moveOrder(qint64 from, qint64 to);
+    Refusal setDiscount(qint64 place, const std::optional<Discount>& discount);
     std::optional<Discount> discountOf(qint64 place) const;
     // The order's customer, edited in place by the order screen; created empty on first use.
     Customer& customerOf(qint64 place);
-    void customerChanged(qint64 place);
-    void setOrderRef(qint64 place, const QString& text);
+    Refusal customerChanged(qint64 place);
+    Refusal setOrderRef(qint64 place, const QString& text);
     std::optional<QString> lookupName(const QString& phone);
     std::vector<Row> customerDirectory();
     // The order screen's search: exact code, code prefix, name prefix, word prefix, anywhere;
@@ -216,7 +220,6 @@ public:
     };
     Cancellation cancelSentItem(qint64 place, qint64 key, const QString& pin);
     Cancellation _cancelSentCore(qint64 place, qint64 key, const Staff& approver);
-    Cancellation cancelViaMain(qint64 place, qint64 key, const QString& pin);
     // Sending to the kitchen while tickets are switched off: a new order becomes cooking.
     void _markSentWithoutTicket(qint64 place);
     // The ticket of the pending items, none when nothing is pending. With bookkeeping its
@@ -249,17 +252,7 @@ public:
     void setMainDevice(bool on);
     // A staff phone of a manager or cashier becomes the main device; none, or why not.
     void becomeMainFromStaff(std::function<void(Refusal)> done);
-    // A client's whole cart for a place; an emptied one ends the order.
-    void applyRemoteCart(qint64 place, const Cart& lines, const std::optional<Customer>& customer);
     void _claimToken(qint64 place);
-    // A client's change of one line; refused (false) when it would take away what the kitchen
-    // already has.
-    bool _applyRemoteAdd(qint64 place, qint64 key, qint64 delta);
-    void _setRemoteCustomer(qint64 place, const Customer& customer);
-    // The cancel of a client: accepted with the PIN of the sender (or of an admin, for the
-    // owner), else refused and audited.
-    Cancellation _cancelFromClient(qint64 place, qint64 key, const QString& pinHash,
-                                   const QString& by, const QString& role);
     // What the main device's relay link last did, for the status line and the account screen.
     struct MainLink {
         std::optional<QString> liveError; // the last push failure
@@ -298,23 +291,50 @@ public:
     // Starts the client's view afresh (the first snapshot brings the menu) with its stored
     // queue.
     void _resetClientView();
-    const std::vector<Json>& cmdQueue() const { return m_cmdQueue; }
-    // Numbers the command, stores it with its number before anything is sent, and sends.
-    Refusal _enqueue(Json command);
+    // The commands the relay has not taken yet, oldest first.
+    std::vector<Json> cmdQueue() const;
+    const Db::QueuedCommand* nextUnsentCommand() const;
+    // Numbers the command, stores it with its number, its actor and the sign-in that sends it
+    // before anything is sent, and sends.
+    Refusal _enqueue(const OrderCommand& command);
     void _loadQueue();
-    void _saveQueue();
-    // The relay took the oldest command, or refused it for good.
-    void _dropFirstCommand();
+    // The relay took the command; it stays until the main device's answer arrives.
+    void _commandSent(qint64 seq);
+    // The relay refused it for good: the place shows why and the main device's view returns.
+    void _commandDropped(qint64 seq, const QString& reason);
+    // A command for the place is not sent or not yet answered by the main device.
     bool _isDirty(qint64 place) const;
+    // "Sent to the counter" while a command for the place waits, then "Done" or
+    // "Not done: {reason}"; "" when this device sent nothing for it.
+    QString commandNote(qint64 place) const;
     // A snapshot of the main device replaces this device's view of the orders.
     void _applySnapshot(const ReceivedSnapshot& snapshot);
     // A failed poll (fromPoll) or send. A sign-in that ended signs the phone out (true); a
     // failed poll shows the device offline.
     bool _hubFailed(const HubError& error, bool fromPoll);
-    // Queues the payment for the main device; none, or why not.
-    Refusal payFromPhone(qint64 place, const QString& mode);
     // The kitchen ticket of a client: a command for the main device, which prints it.
-    void _holdViaMain(qint64 place);
+    void holdViaMain(qint64 place);
+
+    // Order commands. Every change of an order, from this device's screens or from another
+    // device, is one command with its rules in one place. submit: the signed-in staff member's
+    // command; a client checks and shows it, then sends it to the main device.
+    CommandResult submit(const OrderCommand& command);
+    // Checks the command for the actor and makes its effect; the device holding the orders.
+    CommandResult apply(const OrderCommand& command, const Actor& actor);
+    // Why the actor may not make the change now, or none.
+    Refusal commandRefusal(const OrderCommand& command, const Actor& actor) const;
+    // The command's PIN is the actor's own (an admin's for the owner).
+    bool approves(const OrderCommand& command, const Actor& actor) const;
+    // A table of this restaurant or a token of a source, else why not.
+    Refusal placeRefusal(Place place) const;
+    // A command for the order at the place as this device sees it, for the signed-in person.
+    OrderCommand commandFor(OrderCommand::Kind kind, qint64 place) const;
+    OrderCommand lineCommand(OrderCommand::Kind kind, qint64 place, qint64 key) const;
+    Actor localActor() const;
+    // The staff member a command of another device acts for, as this device knows them.
+    Parsed<Actor> senderOf(const OrderCommand& command) const;
+    std::optional<ItemRef> itemRefOf(qint64 key) const;
+    std::optional<qint64> keyOf(const ItemRef& item) const;
 
     // The cloud. The network side is handed in by main (a test hands in its own); without one,
     // every request fails as if the device had no network. Answers arrive on the event thread.
@@ -331,7 +351,7 @@ public:
     bool online() const { return m_online; }
     // This device's identifier, made and stored the first time it is needed.
     QString deviceId();
-    // "device_name", or "Windows PC" while it is empty.
+    // "device_name", else the machine's own name, else the kind of device.
     QString deviceLabel() const;
     // This device's id as the sender of live commands ("staff_cid"), made once and stored.
     QString _cid();
@@ -343,6 +363,9 @@ public:
     void _loadLiveApplied();
     // Records a handled command's "cid" and "seq"; false when it was covered already.
     bool _markLiveApplied(const Json& command);
+    // The reasons of the commands refused lately ("live_refused"), sent back to their senders.
+    const RefusedRecord& liveRefused();
+    void _markLiveRefused(const QString& cid, qint64 seq, const QString& reason);
     // The owner's way to the server ("cloud_token", when there is one).
     ApiLink _api() const;
     // The way without a token: staff sign-in and the update check.
@@ -452,6 +475,17 @@ private:
     void endStaffLogin(const Staff& staff);
     void loadOrderMeta();
     void setState(OpenOrder& order, OrderState state);
+    // The effect of a checked command; on a client only on what it shows.
+    CommandResult effect(const OrderCommand& command, const Actor& actor);
+    // The order a command names at its place, opened under the command's uid when new.
+    OpenOrder& openFor(const OrderCommand& command);
+    // Moves or merges; stores both tables when this device holds the orders. True: merged.
+    bool moveEffect(qint64 from, qint64 to, bool holds);
+    // Ends the commands the main device has answered, noting the outcome; true when any ended.
+    bool settleCommands(const AppliedRecord& applied, const RefusedRecord& refused);
+    void forgetCommand(qint64 seq, const QString& note);
+    // On becoming a client: its own menu leaves the screens.
+    void dropOwnMenu();
     void storeCart(qint64 place);
     // An order left without items has ended: its details go with it.
     void endIfEmpty(qint64 place);
@@ -508,9 +542,10 @@ private:
     std::optional<KeepAlive::Battery> m_ownBattery;
     bool m_keepScreenOn = false;
     ClientView m_clientView;
-    std::vector<Json> m_cmdQueue;
-    QHash<qint64, qint64> m_queuedSeq; // place: the seq of its last queued command
+    std::vector<Db::QueuedCommand> m_queue;
+    QHash<qint64, QString> m_commandNotes; // place: the outcome of its last command
     AppliedRecord m_remoteApplied;
+    RefusedRecord m_liveRefused;
 
     // Lower-case names, their words and code texts, in menu order, for searchItems.
     struct SearchName {

@@ -21,6 +21,13 @@ void AppState::_resetClientView() {
     _loadQueue();
 }
 
+void AppState::dropOwnMenu() {
+    // Until the main device's menu arrives there is none: this device's own items would mean
+    // other dishes there. The main device's menu, once shown, stays through a lost link.
+    setMenuItems({});
+    setCategoryList({});
+}
+
 void AppState::_applySnapshot(const ReceivedSnapshot& snapshot) {
     for (const QString& problem : snapshot.problems)
         qWarning() << "Snapshot of the main device:" << problem;
@@ -41,12 +48,14 @@ void AppState::_applySnapshot(const ReceivedSnapshot& snapshot) {
     if (snapshot.today)
         m_today = *snapshot.today;
     m_remoteApplied = snapshot.applied;
+    const bool settled = settleCommands(snapshot.applied, snapshot.refused);
 
     // A place with a change of this device still on its way keeps what this device shows.
     for (const auto& [place, received] : snapshot.carts) {
         if (_isDirty(place))
             continue;
         OpenOrder& order = m_orders.open(Place(place));
+        order.uid = received.uid;
         order.cart = received.lines;
         order.sent = received.sent.value_or(Cart());
         if (received.state)
@@ -57,6 +66,8 @@ void AppState::_applySnapshot(const ReceivedSnapshot& snapshot) {
             order.rounds = *received.rounds;
         if (received.customer)
             order.customer = *received.customer;
+        order.discount = received.discount;
+        order.ref = received.ref;
     }
     for (qint64 place : runningPlaces())
         if (!snapshot.carts.contains(place) && !_isDirty(place))
@@ -72,7 +83,7 @@ void AppState::_applySnapshot(const ReceivedSnapshot& snapshot) {
                     m_clientView.lastSnapshotVersion,
                     takingsText(snapshot.today)}
             .join(QLatin1Char('|'));
-    if (signature != m_clientView.snapshotSignature) {
+    if (signature != m_clientView.snapshotSignature || settled) {
         m_clientView.snapshotSignature = signature;
         notifyListeners();
     }

@@ -30,3 +30,46 @@ Json AppliedRecord::toJson() const {
         object[toUtf8(cid)] = seq;
     return object;
 }
+
+RefusedRecord RefusedRecord::fromJson(const Json& object) {
+    RefusedRecord record;
+    if (!object.is_object())
+        return record;
+    for (const auto& [cid, refused] : object.items()) {
+        if (!refused.is_object())
+            continue;
+        for (const auto& [seqText, reason] : refused.items()) {
+            bool ok = false;
+            const qint64 seq = fromUtf8(seqText).toLongLong(&ok);
+            if (ok && reason.is_string())
+                record.add(fromUtf8(cid), seq, fromUtf8(reason.get<std::string>()));
+        }
+    }
+    return record;
+}
+
+void RefusedRecord::add(const QString& cid, qint64 seq, const QString& reason) {
+    std::vector<std::pair<qint64, QString>>& list = m_refused[cid];
+    list.emplace_back(seq, reason);
+    if (list.size() > keptPerClient)
+        list.erase(list.begin());
+}
+
+std::optional<QString> RefusedRecord::reasonFor(const QString& cid, qint64 seq) const {
+    if (const auto* list = m_refused.get(cid))
+        for (const auto& [refusedSeq, reason] : *list)
+            if (refusedSeq == seq)
+                return reason;
+    return std::nullopt;
+}
+
+Json RefusedRecord::toJson() const {
+    Json object = Json::object();
+    for (const auto& [cid, list] : m_refused) {
+        Json refused = Json::object();
+        for (const auto& [seq, reason] : list)
+            refused[std::to_string(seq)] = toUtf8(reason);
+        object[toUtf8(cid)] = std::move(refused);
+    }
+    return object;
+}

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <QString>
+#include <vector>
 
 // The main device's record of the commands it has applied: for each client id, the highest
 // sequence number taken from it. A retried command is recognised by it and has effect once.
@@ -28,4 +29,25 @@ public:
 
 private:
     OrderedMap<QString, qint64> m_seqs;
+};
+
+// The main device's record of the commands it refused, with the reason, so the device that sent
+// one can say "Not done: …" on that order. Only the latest few of each client are kept: a
+// client reads the outcome within seconds of the command being applied.
+class RefusedRecord {
+public:
+    static constexpr std::size_t keptPerClient = 20;
+
+    static RefusedRecord fromJson(const Json& object);
+
+    void add(const QString& cid, qint64 seq, const QString& reason);
+    // The reason the command was refused; none when it was not (or is no longer known).
+    std::optional<QString> reasonFor(const QString& cid, qint64 seq) const;
+
+    // {"{cid}": {"{seq}": reason, ...}, ...}
+    Json toJson() const;
+    bool operator==(const RefusedRecord&) const = default;
+
+private:
+    OrderedMap<QString, std::vector<std::pair<qint64, QString>>> m_refused;
 };

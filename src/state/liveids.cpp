@@ -46,6 +46,21 @@ void AppState::_loadLiveApplied() {
     // A damaged text leaves the record as it is rather than forgetting what was applied.
     if (auto record = AppliedRecord::parse(s(QStringLiteral("live_applied"), QStringLiteral("{}"))))
         m_liveApplied = std::move(*record);
+    m_liveRefused = RefusedRecord::fromJson(Json::parse(
+        toUtf8(s(QStringLiteral("live_refused"), QStringLiteral("{}"))), nullptr, false));
+}
+
+const RefusedRecord& AppState::liveRefused() {
+    _loadLiveApplied();
+    return m_liveRefused;
+}
+
+void AppState::_markLiveRefused(const QString& cid, qint64 seq, const QString& reason) {
+    if (cid.isEmpty())
+        return;
+    _loadLiveApplied();
+    m_liveRefused.add(cid, seq, reason);
+    saveLocal(QStringLiteral("live_refused"), dumpJson(m_liveRefused.toJson()));
 }
 
 bool AppState::_markLiveApplied(const Json& command) {

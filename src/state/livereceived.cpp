@@ -1,7 +1,7 @@
 #include "state/livereceived.h"
 
 #include "models/orderstate.h"
-#include "state/livecommand.h"
+#include "state/ordercommand.h"
 
 namespace {
 std::optional<qint64> integerMember(const Json& object, const char* member) {
@@ -34,6 +34,11 @@ Parsed<ReceivedOrder> parseOrder(const Json& in) {
     if (!in.is_object())
         return Parsed<ReceivedOrder>::fail(QStringLiteral("it is not an object"));
     ReceivedOrder order;
+    order.uid = textMember(in, "order");
+    order.ref = textMember(in, "ref");
+    if (const auto discount = in.find("discount"); discount != in.end())
+        if (Parsed<std::optional<Discount>> parsed = parseDiscount(*discount); parsed.ok())
+            order.discount = *parsed.value;
     const auto lines = in.find("lines");
     Parsed<Cart> cart = lines == in.end() ? Parsed<Cart>{Cart{}, {}} : parseLines(*lines, "lines");
     if (!cart.ok())
@@ -130,6 +135,8 @@ Parsed<ReceivedSnapshot> parseSnapshot(const Json& answer) {
         out.today = parseToday(*today);
     if (const auto applied = answer.find("applied"); applied != answer.end())
         out.applied = AppliedRecord::fromJson(*applied);
+    if (const auto refused = answer.find("refused"); refused != answer.end())
+        out.refused = RefusedRecord::fromJson(*refused);
 
     const auto carts = answer.find("carts");
     if (carts != answer.end() && carts->is_object()) {

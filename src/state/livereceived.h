@@ -14,12 +14,15 @@
 
 // One running order as the main device published it.
 struct ReceivedOrder {
+    QString uid; // the order's identity on the main device
     Cart lines;
     std::optional<Cart> sent; // none: the kitchen has nothing of it
     std::optional<QString> state;
     std::optional<qint64> since;
     std::optional<qint64> rounds;
     std::optional<Customer> customer;
+    std::optional<Discount> discount;
+    QString ref;
 };
 
 // The menu part of a snapshot.
@@ -39,6 +42,7 @@ struct ReceivedSnapshot {
     bool mainCharging = false;
     std::optional<Takings> today;
     AppliedRecord applied;
+    RefusedRecord refused;
     OrderedMap<qint64, ReceivedOrder> carts; // by place id
     Json cartsJson = Json::object();         // as received, for the client's change signature
     // The parts that were left out because they were malformed, one line each.

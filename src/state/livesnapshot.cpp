@@ -2,6 +2,7 @@
 
 #include "db/syncdata.h"
 #include "state/appstate.h"
+#include "state/ordercommand.h"
 
 #include <QCryptographicHash>
 
@@ -15,6 +16,7 @@ namespace {
 Json itemJson(const MenuItem& item) {
     Json object = Json::object();
     object["id"] = item.id;
+    object["uid"] = toUtf8(item.uid);
     const Row row = item.toMap();
     for (const QString& column : menuItemColumns())
         object[toUtf8(column)] = jsonOf(row.value(column));
@@ -48,6 +50,7 @@ Json cartJson(const Cart& cart) {
 
 Json orderJson(AppState& state, qint64 place, const OpenOrder& order) {
     Json object = Json::object();
+    object["order"] = toUtf8(order.uid);
     object["lines"] = cartJson(order.cart);
     object["state"] = toUtf8(state.stateOf(place));
     object["since"] = state.sinceOf(place);
@@ -58,6 +61,10 @@ Json orderJson(AppState& state, qint64 place, const OpenOrder& order) {
         object["customer"] = Json{{"name", toUtf8(order.customer.name)},
                                   {"phone", toUtf8(order.customer.phone)},
                                   {"regular", order.customer.regular}};
+    if (order.discount)
+        object["discount"] = discountJson(order.discount);
+    if (!order.ref.isEmpty())
+        object["ref"] = toUtf8(order.ref);
     return object;
 }
 
@@ -95,6 +102,7 @@ Json buildDyn(AppState& state, const AppliedRecord& applied) {
     Json dyn = Json::object();
     dyn["carts"] = std::move(carts);
     dyn["applied"] = applied.toJson();
+    dyn["refused"] = state.liveRefused().toJson();
     dyn["appVersion"] = liveAppVersion;
     dyn["mainId"] = toUtf8(state.deviceId());
     dyn["mainName"] = toUtf8(state.deviceLabel());

@@ -24,6 +24,7 @@ QString jsonMd5(const Json& value);
 // its menu is current without receiving it.
 Json buildStatic(const AppState& state);
 
-// The running orders: "carts" by place id as text, "applied", "appVersion", "mainId",
+// The running orders: "carts" by place id as text, "applied", "refused" (the reasons of the
+// commands refused lately, by client id and sequence number), "appVersion", "mainId",
 // "mainName" and "today".
 Json buildDyn(AppState& state, const AppliedRecord& applied);

@@ -1,6 +1,8 @@
 #include "state/appstate.h"
 #include "state/ordermeta.h"
 
+#include <algorithm>
+
 void AppState::load() {
     m_staff = m_db.staff();
     m_settings = m_db.loadSettings();
@@ -47,5 +49,12 @@ void AppState::loadOrderMeta() {
         order.rounds = std::max<qint64>(it->rounds, 0);
         if (it->ref)
             order.ref = *it->ref;
+        if (!it->uid.isEmpty())
+            order.uid = it->uid;
+        // Only what is still on the order counts as sent.
+        for (const auto& [key, qty] : it->sent)
+            if (const qint64 kept = std::min(qty, order.cart.value(key, 0)); kept > 0)
+                order.sent.set(key, kept);
+        order.discount = it->discount;
     }
 }

@@ -35,7 +35,7 @@ void AppState::becomeMainFromStaff(std::function<void(Refusal)> done) {
         m_current && m_current->role != Role::Waiter && m_current->role != Role::Kitchen;
     if (!canBecomeMain() || !takesPayment)
         return done(QStringLiteral("Only a manager or cashier can make this the main device"));
-    if (!m_cmdQueue.empty())
+    if (nextUnsentCommand())
         return done(QStringLiteral(
             "Some orders are still waiting to be sent. Wait a moment and try again."));
     if (s(QStringLiteral("staff_tenant")).isEmpty())

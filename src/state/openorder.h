@@ -18,6 +18,9 @@ struct TicketInFlight {
 // One open order: everything the counter holds about the guests at one place. An order whose
 // cart is empty is free; its customer, discount or reference may be set before the first item.
 struct OpenOrder {
+    // The order's identity: made when it opens, kept when it moves, and named by every command
+    // of another device, so a late command never changes the next guests' order.
+    QString uid;
     Cart cart;
     Cart sent; // what the kitchen has, less the units cancelled since
     std::vector<TicketInFlight> tickets;
@@ -39,7 +42,9 @@ struct OpenOrder {
     // The round of the next ticket: after every printed one and every one being printed.
     qint64 nextRound() const;
     // Whether the order has anything the "ometa" setting keeps.
-    bool hasMeta() const { return state || rounds > 0 || !ref.isEmpty(); }
+    bool hasMeta() const {
+        return state || rounds > 0 || !ref.isEmpty() || !sent.empty() || discount;
+    }
     // Takes the other order's items, kitchen bookkeeping and details into this one, as when
     // two tables are merged: this order keeps its own customer and discount when it has them.
     void absorb(OpenOrder&& other);

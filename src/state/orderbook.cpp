@@ -1,9 +1,12 @@
 #include "state/orderbook.h"
 
+#include "db/db.h"
+
 OpenOrder& OrderBook::open(Place place) {
     if (OpenOrder* order = m_orders.get(place))
         return *order;
     OpenOrder fresh;
+    fresh.uid = Db::newUid();
     fresh.generation = ++m_lastGeneration;
     m_orders.set(place, std::move(fresh));
     return *m_orders.get(place);

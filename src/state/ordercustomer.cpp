@@ -1,21 +1,11 @@
-#include "models/money.h"
 #include "models/places.h"
 #include "state/appstate.h"
-#include "state/livecommand.h"
+#include "state/ordercommand.h"
 
-void AppState::setDiscount(qint64 place, const std::optional<Discount>& discount) {
-    if (!discount) {
-        if (OpenOrder* order = m_orders.find(Place(place)))
-            order->discount.reset();
-        audit(QStringLiteral("Discount removed"), QStringLiteral("Order ") + placeLabel(place));
-    } else {
-        m_orders.open(Place(place)).discount = *discount;
-        const QString value = discount->percent ? plainReal(discount->value) + QStringLiteral("%")
-                                                : auditAmount(discount->value);
-        audit(QStringLiteral("Discount applied"),
-              value + QStringLiteral(" on ") + placeLabel(place));
-    }
-    notifyListeners();
+Refusal AppState::setDiscount(qint64 place, const std::optional<Discount>& discount) {
+    OrderCommand command = commandFor(OrderCommand::Kind::Discount, place);
+    command.discount = discount;
+    return submit(command).refusal;
 }
 
 std::optional<Discount> AppState::discountOf(qint64 place) const {
@@ -27,23 +17,21 @@ Customer& AppState::customerOf(qint64 place) {
     return m_orders.open(Place(place)).customer;
 }
 
-void AppState::customerChanged(qint64 place) {
+Refusal AppState::customerChanged(qint64 place) {
     const OpenOrder* order = orderAt(place);
-    if (isHubClient() && order &&
-        (!order->customer.name.isEmpty() || !order->customer.phone.isEmpty())) {
-        LiveCommand command;
-        command.kind = LiveCommand::Kind::Customer;
-        command.table = place;
-        command.customer = order->customer;
-        _enqueue(command.toJson());
+    if (!order || order->customer.isEmpty()) {
+        notifyListeners();
+        return std::nullopt;
     }
-    notifyListeners();
+    OrderCommand command = commandFor(OrderCommand::Kind::Customer, place);
+    command.customer = order->customer;
+    return submit(command).refusal;
 }
 
-void AppState::setOrderRef(qint64 place, const QString& text) {
-    m_orders.open(Place(place)).ref = text.trimmed();
-    saveOrderMeta();
-    notifyListeners();
+Refusal AppState::setOrderRef(qint64 place, const QString& text) {
+    OrderCommand command = commandFor(OrderCommand::Kind::Ref, place);
+    command.ref = text.trimmed();
+    return submit(command).refusal;
 }
 
 std::optional<QString> AppState::lookupName(const QString& phone) {

@@ -1,6 +1,7 @@
 #include "state/ordermeta.h"
 
 #include "models/json.h"
+#include "state/ordercommand.h"
 
 #include <algorithm>
 
@@ -16,10 +17,17 @@ QString orderMetaToJson(const OrderMeta& meta) {
     Json obj = Json::object();
     for (qint64 place : places) {
         const OrderMetaEntry& e = meta[place];
-        obj[std::to_string(place)] = Json{{"s", orNull(e.state)},
-                                          {"t", e.since ? Json(*e.since) : Json(nullptr)},
-                                          {"r", e.rounds},
-                                          {"p", orNull(e.ref)}};
+        Json entry = Json{{"s", orNull(e.state)},
+                          {"t", e.since ? Json(*e.since) : Json(nullptr)},
+                          {"r", e.rounds},
+                          {"p", orNull(e.ref)}};
+        if (!e.uid.isEmpty())
+            entry["u"] = toUtf8(e.uid);
+        if (!e.sent.empty())
+            entry["k"] = linesJson(e.sent);
+        if (e.discount)
+            entry["d"] = discountJson(e.discount);
+        obj[std::to_string(place)] = std::move(entry);
     }
     return dumpJson(obj);
 }
@@ -43,6 +51,13 @@ OrderMeta orderMetaFromJson(const QString& text) {
             e.rounds = r->get<qint64>();
         if (auto p = value.find("p"); p != value.end() && p->is_string())
             e.ref = fromUtf8(p->get<std::string>());
+        e.uid = textMember(value, "u");
+        if (auto k = value.find("k"); k != value.end())
+            if (Parsed<Cart> sent = parseLines(*k, "k"); sent.ok())
+                e.sent = std::move(*sent.value);
+        if (auto d = value.find("d"); d != value.end())
+            if (Parsed<std::optional<Discount>> discount = parseDiscount(*d); discount.ok())
+                e.discount = *discount.value;
         meta.insert(place, e);
     }
     return meta;

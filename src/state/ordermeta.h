@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/cart.h"
+#include "models/customer.h"
+
 #include <optional>
 #include <QHash>
 #include <QString>
@@ -10,11 +13,15 @@ struct OrderMetaEntry {
     std::optional<qint64> since;
     qint64 rounds = 0;
     std::optional<QString> ref;
+    QString uid{}; // the order's identity, kept across moves and restarts
+    Cart sent{};   // what the kitchen has: only a manager takes it back
+    std::optional<Discount> discount{};
 };
 
 using OrderMeta = QHash<qint64, OrderMetaEntry>;
 
-// {"{place}": {"s": state, "t": since, "r": rounds, "p": ref}, ...}, places ascending.
+// {"{place}": {"s": state, "t": since, "r": rounds, "p": ref, "u": uid, "k": sent,
+// "d": discount}, ...}, places ascending; "u", "k" and "d" only when set.
 QString orderMetaToJson(const OrderMeta& meta);
 // A text that is not a JSON object gives no entries; members of the wrong type read as absent.
 OrderMeta orderMetaFromJson(const QString& text);

@@ -17,6 +17,9 @@ QString AppState::orderMetaText(std::optional<qint64> without) const {
         e.rounds = order.rounds;
         if (!order.ref.isEmpty())
             e.ref = order.ref;
+        e.uid = order.uid;
+        e.sent = order.sent;
+        e.discount = order.discount;
     }
     return orderMetaToJson(meta);
 }

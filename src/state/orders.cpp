@@ -1,6 +1,6 @@
 #include "models/places.h"
 #include "state/appstate.h"
-#include "state/livecommand.h"
+#include "state/ordercommand.h"
 
 #include <algorithm>
 #include <QDebug>
@@ -45,37 +45,12 @@ void AppState::endIfEmpty(qint64 place) {
         saveOrderMeta();
 }
 
-void AppState::change(qint64 place, qint64 key, qint64 delta) {
+Refusal AppState::change(qint64 place, qint64 key, qint64 delta) {
     if (delta <= 0 && cartOf(place).value(key, 0) == 0)
-        return; // nothing to take
-    OpenOrder& order = m_orders.open(Place(place));
-    const bool wasEmpty = order.cart.empty();
-    const qint64 qty = order.cart.value(key, 0) + delta;
-    if (qty < 1)
-        order.cart.remove(key);
-    else
-        order.cart.set(key, qty);
-
-    if (order.cart.empty()) {
-        endIfEmpty(place);
-    } else if (!isHubClient() && delta > 0) {
-        if (wasEmpty)
-            _claimToken(place);
-        if (wasEmpty || !order.state)
-            setState(order, OrderState::New);
-    }
-    // A client device hands the change to its main device instead of storing it.
-    if (isHubClient()) {
-        LiveCommand add;
-        add.kind = LiveCommand::Kind::Add;
-        add.table = place;
-        add.key = key;
-        add.delta = delta;
-        _enqueue(add.toJson());
-    } else {
-        storeCart(place);
-    }
-    notifyListeners();
+        return std::nullopt; // nothing to take
+    OrderCommand add = lineCommand(OrderCommand::Kind::Add, place, key);
+    add.delta = delta;
+    return submit(add).refusal;
 }
 
 qint64 AppState::sentQty(qint64 place, qint64 key) const {
@@ -120,24 +95,13 @@ void AppState::setState(OpenOrder& order, OrderState state) {
     saveOrderMeta();
 }
 
-void AppState::setOrderState(qint64 place, const QString& text) {
-    const std::optional<OrderState> state = parseOrderState(text);
-    OpenOrder* order = m_orders.find(Place(place));
-    if (!state || !order || !order->running())
-        return;
-    if (isHubClient()) {
-        order->state = *state;
-        order->since = m_clock.nowMs();
-        LiveCommand command;
-        command.kind = LiveCommand::Kind::State;
-        command.table = place;
-        command.state = orderStateText(*state);
-        _enqueue(command.toJson());
-        return;
-    }
-    setState(*order, *state);
-    audit(QStringLiteral("Order ") + orderStateLabel(*state), placeLabel(place));
-    notifyListeners();
+Refusal AppState::setOrderState(qint64 place, const QString& text) {
+    const OpenOrder* order = orderAt(place);
+    if (!parseOrderState(text) || !order || !order->running())
+        return std::nullopt;
+    OrderCommand command = commandFor(OrderCommand::Kind::State, place);
+    command.state = text;
+    return submit(command).refusal;
 }
 
 OrderedMap<QString, int> AppState::stateCounts() const {

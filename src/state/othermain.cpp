@@ -35,6 +35,7 @@ void AppState::_enterViaMain() {
     if (m_viaMain || isStaffPhone())
         return;
     m_viaMain = true;
+    dropOwnMenu();
     if (m_live)
         m_live->_startHubClient();
 }

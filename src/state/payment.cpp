@@ -3,10 +3,10 @@
 #include "models/places.h"
 #include "models/pricing.h"
 #include "state/appstate.h"
+#include "state/ordercommand.h"
 #include "state/pin.h"
 
 #include <QDebug>
-#include <tuple>
 
 BillRecord AppState::pay(qint64 place, const QString& mode, const QString& by) {
     auto [bill, afterwards] = storePayment(place, mode, by);
@@ -69,24 +69,15 @@ Refusal AppState::paymentRefusal(qint64 place, PayMode mode) const {
 }
 
 Payment AppState::takePayment(qint64 place, PayMode mode, const QString& by) {
-    Payment result;
-    if ((result.refusal = paymentRefusal(place, mode))) {
-        result.needsCustomer = lacksDeliveryCustomer(place);
-        return result;
-    }
-    const std::optional<QString> platform = platformOf(place);
-    // A client's payment is taken by the main device, which stores and prints the bill.
-    if (isHubClient()) {
-        result.refusal = payFromPhone(place, payModeText(mode, platform.value_or(QString())));
-        return result;
-    }
-    try {
-        std::tie(result.bill, result.afterwards) =
-            storePayment(place, payModeText(mode, platform.value_or(QString())), by);
-    } catch (const std::exception& e) {
-        result.refusal = QStringLiteral("Payment not saved: %1").arg(QString::fromUtf8(e.what()));
-    }
-    return result;
+    OrderCommand pay = commandFor(OrderCommand::Kind::Pay, place);
+    pay.mode = payModeText(mode, platformOf(place).value_or(QString()));
+    // What the sender saw: a device whose view is late is told the bill changed.
+    pay.total = totalsOf(place).total;
+    Actor actor = localActor();
+    if (!by.isEmpty())
+        actor.name = by;
+    const CommandResult result = isHubClient() ? submit(pay) : apply(pay, actor);
+    return Payment{result.refusal, result.bill, result.afterwards, result.needsCustomer};
 }
 
 void AppState::readToday() {

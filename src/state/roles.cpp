@@ -5,6 +5,8 @@ bool may(Role role, Capability capability) {
     const bool managing = owner || role == Role::Manager;
     const bool atCounter = managing || role == Role::Cashier;
     switch (capability) {
+    case Capability::TakeOrders:
+        return role != Role::Kitchen;
     case Capability::TakePayment:
     case Capability::CloseDay:
         return atCounter;

@@ -6,6 +6,7 @@
 
 // What a role may do. Screens and operations ask here instead of listing roles themselves.
 enum class Capability {
+    TakeOrders,       // add items, send to the kitchen, customer, reference, move tables
     TakePayment,      // pay on the order screen
     GiveDiscount,     // add or change a discount
     CancelSentItem,   // approve cancelling an item the kitchen already has

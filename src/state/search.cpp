@@ -5,6 +5,10 @@
 #include <QSet>
 
 void AppState::reloadMenu() {
+    // A client shows the main device's menu: its own items' ids would mean other dishes there.
+    // Its own menu returns when it stops following.
+    if (isHubClient())
+        return;
     Db::MenuRead read = m_db.readMenu();
     m_unreadableItems = read.unreadable;
     setMenuItems(std::move(read.items));

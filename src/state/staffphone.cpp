@@ -38,6 +38,7 @@ void AppState::staffSignIn(const QString& login, const QString& pin,
             }
             m_signedOutNote.reset();
             _applyStaffSession();
+            dropOwnMenu();
             // The phone now follows the main device.
             if (m_live)
                 m_live->_startHubClient();

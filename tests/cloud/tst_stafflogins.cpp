@@ -2,6 +2,7 @@
 // changes the starting PIN, is replaced by a second phone, comes back after a restart and loses
 // its sign-in when the staff member is removed.
 #include "device.h"
+#include "state/livereceived.h"
 #include "support/named.h"
 #include "support/serverprocess.h"
 
@@ -222,7 +223,10 @@ private slots:
             said(awaitAnswer<Refusal>([&](auto done) { restarted.staffChangePin("2468", done); })),
             "-");
 
-        restarted.change(4, 1001, 1); // the main device's order as shown on the phone
+        // The main device's order as shown on the phone.
+        const Parsed<ReceivedSnapshot> shown =
+            parseSnapshot(Json{{"carts", {{"4", {{"order", "o4"}, {"lines", {{"1001", 1}}}}}}}});
+        restarted._applySnapshot(*shown.value);
         QVERIFY(!restarted.runningPlaces().empty());
         restarted.staffSignOut();
         QVERIFY(!restarted.current());

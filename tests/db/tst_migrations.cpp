@@ -98,6 +98,11 @@ static const QMap<int, QStringList> historicalSchema{
      {"CREATE INDEX idx_bills_created ON bills(created_at)",
       "CREATE INDEX idx_bills_phone ON bills(cust_phone)",
       "CREATE INDEX idx_audit_at ON audit_log(at)"}},
+    {16,
+     {"CREATE TABLE sync_rejected(id INTEGER PRIMARY KEY AUTOINCREMENT, direction TEXT NOT NULL, "
+      "collection TEXT NOT NULL, uid TEXT NOT NULL, updated_at INTEGER NOT NULL, "
+      "deleted INTEGER NOT NULL DEFAULT 0, json TEXT NOT NULL, reason TEXT NOT NULL, "
+      "at INTEGER NOT NULL)"}},
 };
 
 namespace {
@@ -146,9 +151,9 @@ QStringList indexNames(Db& db) {
     return names;
 }
 
-const char* const allTables[] = {"menu_items", "carts",      "bills",        "staff",
-                                 "audit_log",  "day_close",  "settings",     "customers",
-                                 "outbox",     "categories", "sync_rejected"};
+const char* const allTables[] = {"menu_items", "carts",      "bills",         "staff",
+                                 "audit_log",  "day_close",  "settings",      "customers",
+                                 "outbox",     "categories", "sync_rejected", "live_queue"};
 } // namespace
 
 class TestMigrations : public QObject {
@@ -157,7 +162,7 @@ class TestMigrations : public QObject {
 private slots:
     void everyVersionReachesTheCurrentSchema_data() {
         QTest::addColumn<int>("version");
-        for (int v = 1; v <= 15; ++v)
+        for (int v = 1; v < Db::schemaVersion; ++v)
             QTest::addRow("version %d", v) << v;
     }
     void everyVersionReachesTheCurrentSchema() {
@@ -167,7 +172,7 @@ private slots:
         buildOldFile(dir.path(), version);
         ManualClock clock(localTime(2025, 6, 10));
         auto db = Db::open(dir.path(), clock);
-        QCOMPARE(db->rows("PRAGMA user_version")[0]["user_version"].toInt(), 16);
+        QCOMPARE(db->rows("PRAGMA user_version")[0]["user_version"].toInt(), Db::schemaVersion);
         for (const char* table : allTables)
             QVERIFY2(columnSet(*db, table) == columnSet(*fresh.db, table), table);
         QCOMPARE(indexNames(*db), indexNames(*fresh.db));
@@ -249,6 +254,28 @@ private slots:
         QVERIFY(tableInfo(*db, "menu_items").contains("image_b64|TEXT|0|null|0"));
         QVERIFY(indexNames(*db).contains("idx_bills_created"));
         QVERIFY(indexNames(*db).contains("idx_audit_at"));
+    }
+
+    // A phone's commands move out of the settings value into their own table, made by the person
+    // signed in on it.
+    void version16MovesTheCommandQueue() {
+        QTemporaryDir dir;
+        buildOldFile(dir.path(), 16,
+                     {R"(INSERT INTO settings(key, value) VALUES ('hub_mode', 'cloud'), )"
+                      R"(('staff_uid', 's7'), ('staff_token', 'tok7'), ('cmd_queue', )"
+                      R"('[{"type":"add","table":4,"key":1000,"delta":1,"cid":"p1","seq":3},)"
+                      R"({"type":"hold","table":4,"cid":"p1","seq":4},{"type":"hold"}]'))"});
+        ManualClock clock(localTime(2025, 6, 10));
+        auto db = Db::open(dir.path(), clock);
+        const std::vector<Db::QueuedCommand> queue = db->queuedCommands();
+        QCOMPARE(queue.size(), 2u); // one without a place or number is left out
+        QCOMPARE(queue[0].seq, 3);
+        QCOMPARE(queue[0].place, 4);
+        QCOMPARE(queue[0].actor, "s7");
+        QCOMPARE(queue[0].token, "tok7");
+        QVERIFY(!queue[0].sent);
+        QCOMPARE(Json::parse(toUtf8(queue[1].body))["type"], "hold");
+        QVERIFY(db->rows("SELECT * FROM settings WHERE key = 'cmd_queue'").empty());
     }
 
     void failingStepLeavesTheFileAsItWas() {

@@ -44,6 +44,9 @@ static const QMap<QString, QStringList> expectedTables{
      {"id|INTEGER|0|null|1", "direction|TEXT|1|null|0", "collection|TEXT|1|null|0",
       "uid|TEXT|1|null|0", "updated_at|INTEGER|1|null|0", "deleted|INTEGER|1|0|0",
       "json|TEXT|1|null|0", "reason|TEXT|1|null|0", "at|INTEGER|1|null|0"}},
+    {"live_queue",
+     {"seq|INTEGER|0|null|1", "place|INTEGER|1|null|0", "actor|TEXT|1|null|0",
+      "token|TEXT|1|null|0", "body|TEXT|1|null|0", "sent|INTEGER|1|0|0"}},
 };
 
 static const QStringList expectedIndexes{
@@ -60,14 +63,14 @@ private slots:
     void newFileHasEveryTableAsDeclared() {
         TestStore store;
         Db& db = *store.db;
-        QCOMPARE(db.rows("PRAGMA user_version")[0]["user_version"].toInt(), 16);
+        QCOMPARE(db.rows("PRAGMA user_version")[0]["user_version"].toInt(), 17);
         QStringList tables;
         for (const Row& r : db.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
                                     "NOT LIKE 'sqlite_%' ORDER BY rowid"))
             tables << r["name"].toString();
-        QCOMPARE(tables,
-                 (QStringList{"menu_items", "carts", "bills", "staff", "audit_log", "day_close",
-                              "settings", "customers", "outbox", "sync_rejected", "categories"}));
+        QCOMPARE(tables, (QStringList{"menu_items", "carts", "bills", "staff", "audit_log",
+                                      "day_close", "settings", "customers", "outbox",
+                                      "sync_rejected", "categories", "live_queue"}));
         for (auto it = expectedTables.begin(); it != expectedTables.end(); ++it)
             QCOMPARE(tableInfo(db, it.key().toUtf8().constData()), it.value());
     }

@@ -152,10 +152,10 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("reason");
         QTest::newRow("read-only") << "SELECT 1" << true << "the file is read-only";
-        QTest::newRow("newer version") << "PRAGMA user_version = 17" << false
+        QTest::newRow("newer version") << "PRAGMA user_version = 18" << false
                                        << "it was made by a newer version of the "
-                                          "program (store version 17, this program "
-                                          "reads up to 16)";
+                                          "program (store version 18, this program "
+                                          "reads up to 17)";
     }
     void refusedStoreStopsWithOneLineAndLeavesTheFile() {
         QFETCH(QString, damage);

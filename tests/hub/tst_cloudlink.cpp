@@ -45,13 +45,16 @@ private slots:
         const CloudLink link(http.baseUrl(), "tok");
         const Json command{{"type", "add"}, {"table", 4},   {"key", 12000},
                            {"delta", 1},    {"cid", "pk1"}, {"seq", 3}};
-        const auto result = awaitAnswer<HubResult>([&](auto done) { link.send(command, done); });
+        // Sent under the sign-in the command was made with, not the link's own.
+        const auto result =
+            awaitAnswer<HubResult>([&](auto done) { link.send(command, "cmd-tok", done); });
         QVERIFY(result);
         QVERIFY(result->ok());
         QCOMPARE(http.received.size(), 1);
         QCOMPARE(http.received[0].method, QByteArray("POST"));
         QCOMPARE(http.received[0].target, QByteArray("/live/cmd"));
         QCOMPARE(http.received[0].body.toStdString(), command.dump());
+        QCOMPARE(http.received[0].headers.value("authorization"), QByteArray("Bearer cmd-tok"));
     }
 
     void failuresBecomeHubErrors_data() {
@@ -86,7 +89,7 @@ private slots:
         http.answerNext(CannedHttp::response(status, body));
         const CloudLink link(http.baseUrl(), "tok");
         const auto result = awaitAnswer<HubResult>([&](auto done) {
-            link.send(Json{{"type", "hold"}}, done);
+            link.send(Json{{"type", "hold"}}, "t", done);
         });
         QVERIFY(result);
         QVERIFY(result->error);

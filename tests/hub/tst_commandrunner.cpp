@@ -4,27 +4,49 @@
 #include "hub/commandrunner.h"
 #include "livedevice.h"
 #include "state/pin.h"
+#include "support/named.h"
 
 #include <QtTest>
 
 namespace {
-Json command(const char* type, qint64 seq, Json members = Json::object()) {
-    Json c = {{"type", type}, {"table", 4},   {"cid", "pPhone"}, {"seq", seq},
-              {"id", seq},    {"by", "Ravi"}, {"role", "waiter"}};
-    for (auto it = members.begin(); it != members.end(); ++it)
-        c[it.key()] = it.value();
-    return c;
-}
-
 struct Counter : LiveDevice {
     Counter() {
         state->addStaff("Asha", Role::Admin, "1111");
         state->addStaff("Ravi", Role::Waiter, "2222");
         state->addStaff("Meena", Role::Manager, "3333");
         state->addStaff("Sunil", Role::Cashier, "5555");
+        state->addStaff("Kiran", Role::Kitchen, "6666");
         state->login("1111");
         key = state->menu().front().id * 1000;
         other = state->menu().at(1).id * 1000;
+    }
+    // A command of a phone signed in as `who` ("Owner" for the owner's token) for the order
+    // "o4" at table 4, as the relay hands it on.
+    Json command(const char* type, qint64 seq, Json members = Json::object(),
+                 const QString& who = "Ravi") const {
+        const Staff* staff = staffNamed(*state, who);
+        Json c = {{"type", type},
+                  {"table", 4},
+                  {"order", "o4"},
+                  {"cid", "pPhone"},
+                  {"seq", seq},
+                  {"id", seq},
+                  {"by", toUtf8(who)},
+                  {"role", staff ? toUtf8(roleName(staff->role)) : "admin"},
+                  {"login", staff ? toUtf8(*staff->uid) : ""}};
+        for (auto it = members.begin(); it != members.end(); ++it)
+            c[it.key()] = it.value();
+        return c;
+    }
+    // The first command of the order: it opens "o4" on the free table.
+    Json opening(qint64 seq, qint64 k, qint64 delta) const {
+        Json c = command("add", seq, {{"item", item(k)}, {"delta", delta}});
+        c["opens"] = true;
+        return c;
+    }
+    Json item(qint64 k) const {
+        return Json{
+            {"uid", toUtf8(state->menuItem(k / 1000)->uid)}, {"half", false}, {"addons", 0}};
     }
     void apply(const Json& c) {
         bool done = false;
@@ -34,6 +56,9 @@ struct Counter : LiveDevice {
     qint64 qty(qint64 k) const { return state->cartOf(4).value(k, 0); }
     QString lastAudit() { return store.db->auditLogs().front().value("detail").toString(); }
     QString lastAction() { return store.db->auditLogs().front().value("action").toString(); }
+    QString refusal(qint64 seq) {
+        return state->liveRefused().reasonFor("pPhone", seq).value_or("-");
+    }
 
     CommandRunner runner{*state, *jobs};
     qint64 key = 0;
@@ -47,10 +72,10 @@ class TestCommandRunner : public QObject {
 private slots:
     void addsOnceAndStoresTheRecordWithTheCart() {
         Counter c;
-        c.apply(command("add", 1, {{"key", c.key}, {"delta", 2}}));
-        c.apply(command("add", 2, {{"key", c.other}, {"delta", 1}}));
-        c.apply(command("add", 2, {{"key", c.other}, {"delta", 1}})); // offered again
-        c.apply(command("add", 1, {{"key", c.key}, {"delta", 2}}));   // an older one again
+        c.apply(c.opening(1, c.key, 2));
+        c.apply(c.command("add", 2, {{"item", c.item(c.other)}, {"delta", 1}}));
+        c.apply(c.command("add", 2, {{"item", c.item(c.other)}, {"delta", 1}})); // offered again
+        c.apply(c.opening(1, c.key, 2)); // an older one again
         QCOMPARE(c.qty(c.key), 2);
         QCOMPARE(c.qty(c.other), 1);
         QCOMPARE(c.state->stateOf(4), "new");
@@ -63,108 +88,138 @@ private slots:
 
     void removalOfWhatTheKitchenHasIsRefusedButRecorded() {
         Counter c;
-        c.apply(command("add", 1, {{"key", c.key}, {"delta", 2}}));
-        c.apply(command("hold", 2));
+        c.apply(c.opening(1, c.key, 2));
+        c.apply(c.command("hold", 2));
         QTRY_COMPARE(c.kotPrinter.jobs.size(), 1);
         QVERIFY(c.kotPrinter.jobs.front().contains("Ravi"));
         QTRY_COMPARE(c.state->stateOf(4), "cooking");
-        c.apply(command("add", 3, {{"key", c.key}, {"delta", -1}}));
+        c.restart(false); // what the kitchen has is kept with the order
+        c.apply(c.command("add", 3, {{"item", c.item(c.key)}, {"delta", -1}}));
         QCOMPARE(c.qty(c.key), 2);
         QCOMPARE(c.state->liveApplied().of("pPhone"), 3);
-        c.apply(command("add", 4, {{"key", c.key}, {"delta", 1}}));
-        c.apply(command("add", 5, {{"key", c.key}, {"delta", -1}})); // the unsent one may go
+        QCOMPARE(c.refusal(3), "The kitchen already has it: a manager cancels it");
+        c.apply(c.command("add", 4, {{"item", c.item(c.key)}, {"delta", 1}}));
+        c.apply(c.command("add", 5, {{"item", c.item(c.key)}, {"delta", -1}})); // unsent: may go
         QCOMPARE(c.qty(c.key), 2);
+        QCOMPARE(c.refusal(5), "-");
     }
 
     void cancelNeedsThePinOfTheSender_data() {
         QTest::addColumn<QString>("by");
-        QTest::addColumn<QString>("role");
         QTest::addColumn<QString>("pin");
-        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("refusal");
+        const QString wrongPin = "Manager or Admin PIN required";
         QTest::newRow("manager's own PIN") << "Meena"
-                                           << "manager"
-                                           << "3333" << true;
-        QTest::newRow("name in other case") << "meena"
-                                            << "manager"
-                                            << "3333" << true;
-        QTest::newRow("another's PIN") << "Ravi"
-                                       << "waiter"
-                                       << "3333" << false;
-        QTest::newRow("a waiter's PIN") << "Ravi"
-                                        << "waiter"
-                                        << "2222" << false;
+                                           << "3333"
+                                           << "-";
+        QTest::newRow("a waiter with a manager's PIN")
+            << "Ravi"
+            << "3333"
+            << "Only a manager can cancel an item that is already with the kitchen";
+        QTest::newRow("a manager with another's PIN") << "Meena"
+                                                      << "1111" << wrongPin;
         QTest::newRow("owner with an admin's PIN") << "Owner"
-                                                   << "admin"
-                                                   << "1111" << true;
+                                                   << "1111"
+                                                   << "-";
         QTest::newRow("owner with a manager's PIN") << "Owner"
-                                                    << "admin"
-                                                    << "3333" << false;
+                                                    << "3333" << wrongPin;
     }
     void cancelNeedsThePinOfTheSender() {
         QFETCH(QString, by);
-        QFETCH(QString, role);
         QFETCH(QString, pin);
-        QFETCH(bool, accepted);
+        QFETCH(QString, refusal);
         Counter c;
-        c.apply(command("add", 1, {{"key", c.key}, {"delta", 2}}));
-        c.apply(command("hold", 2));
+        c.apply(c.opening(1, c.key, 2));
+        c.apply(c.command("hold", 2));
         QTRY_COMPARE(c.state->stateOf(4), "cooking");
-        c.apply(command("cancel", 3,
-                        {{"key", c.key},
-                         {"pinHash", toUtf8(hashPin(pin))},
-                         {"by", toUtf8(by)},
-                         {"role", toUtf8(role)}}));
-        QCOMPARE(c.qty(c.key), accepted ? 1 : 2);
-        if (accepted) {
+        c.apply(c.command("cancel", 3, {{"item", c.item(c.key)}, {"pinHash", toUtf8(hashPin(pin))}},
+                          by));
+        QCOMPARE(c.refusal(3), refusal);
+        QCOMPARE(c.qty(c.key), refusal == "-" ? 1 : 2);
+        if (refusal == "-") {
             QCOMPARE(c.lastAction(), "Sent item cancelled");
             QTRY_COMPARE(c.kotPrinter.jobs.size(), 2); // the CANCELLED ticket
-        } else {
+        } else if (refusal == "Manager or Admin PIN required") {
             QCOMPARE(c.lastAction(), "Cancel refused");
             QCOMPARE(c.lastAudit(), "Table 4: wrong manager PIN from " + by);
         }
     }
 
     void payTakesTheRightRoleModeAndOrder_data() {
-        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("by");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<bool>("withItems");
-        QTest::addColumn<bool>("paid");
-        QTest::newRow("cashier, cash") << "cashier"
-                                       << "Cash" << true << true;
-        QTest::newRow("manager, UPI") << "manager"
-                                      << "UPI" << true << true;
-        QTest::newRow("waiter") << "waiter"
-                                << "Cash" << true << false;
-        QTest::newRow("kitchen") << "kitchen"
-                                 << "Card" << true << false;
-        QTest::newRow("unknown mode") << "cashier"
-                                      << "Cheque" << true << false;
-        QTest::newRow("empty order") << "cashier"
-                                     << "Cash" << false << false;
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("cashier, cash") << "Sunil"
+                                       << "Cash" << true << "-";
+        QTest::newRow("manager, UPI") << "Meena"
+                                      << "UPI" << true << "-";
+        QTest::newRow("waiter") << "Ravi"
+                                << "Cash" << true
+                                << "Only a cashier, manager or the owner takes payments";
+        QTest::newRow("kitchen") << "Kiran"
+                                 << "Card" << true
+                                 << "Only a cashier, manager or the owner takes payments";
+        QTest::newRow("dine-in as an app's")
+            << "Sunil"
+            << "Online (Zomato)" << true << "Only delivery-app orders are paid online";
+        QTest::newRow("empty order")
+            << "Sunil"
+            << "Cash" << false << "The order at Table 4 has ended: it was paid or moved";
     }
     void payTakesTheRightRoleModeAndOrder() {
-        QFETCH(QString, role);
+        QFETCH(QString, by);
         QFETCH(QString, mode);
         QFETCH(bool, withItems);
-        QFETCH(bool, paid);
+        QFETCH(QString, refusal);
         Counter c;
         if (withItems)
-            c.apply(command("add", 1, {{"key", c.key}, {"delta", 2}}));
-        c.apply(
-            command("pay", 2, {{"mode", toUtf8(mode)}, {"role", toUtf8(role)}, {"by", "Sunil"}}));
-        c.apply(
-            command("pay", 2, {{"mode", toUtf8(mode)}, {"role", toUtf8(role)}, {"by", "Sunil"}}));
+            c.apply(c.opening(1, c.key, 2));
+        const Json pay = c.command("pay", 2, {{"mode", toUtf8(mode)}}, by);
+        c.apply(pay);
+        c.apply(pay);
+        QCOMPARE(c.refusal(2), refusal);
+        const bool paid = refusal == "-";
         QCOMPARE(c.store.db->todayBills().size(), paid ? 1u : 0u);
         QCOMPARE(c.state->cartOf(4).empty(), paid || !withItems);
         if (paid) {
             // The bill and the last kitchen ticket printed before the command finished.
             QTRY_COMPARE(c.billPrinter.jobs.size(), 1);
             QTRY_COMPARE(c.kotPrinter.jobs.size(), 1);
-            QCOMPARE(c.store.db->todayBills().front().value("staff").toString(), "Sunil");
+            QCOMPARE(c.store.db->todayBills().front().value("staff").toString(), by);
         } else {
             QTest::qWait(100);
             QCOMPARE(c.billPrinter.accepted, 0);
+            QCOMPARE(c.kotPrinter.accepted, 0);
         }
+    }
+
+    // The relay names the sender; the main device's own staff list gives the role.
+    void theSenderIsTheOneTheMainDeviceKnows_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("actor");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a login not on the staff list")
+            << "0123456789abcdef"
+            << ""
+            << "Ravi is not on the staff list of the main device";
+        QTest::newRow("made under another sign-in") << ""
+                                                    << "Meena"
+                                                    << "Sent under another person's sign-in";
+    }
+    void theSenderIsTheOneTheMainDeviceKnows() {
+        QFETCH(QString, login);
+        QFETCH(QString, actor);
+        QFETCH(QString, refusal);
+        Counter c;
+        Json add = c.opening(1, c.key, 1);
+        if (!login.isEmpty())
+            add["login"] = toUtf8(login);
+        if (!actor.isEmpty())
+            add["actor"] = toUtf8(*staffNamed(*c.state, actor)->uid);
+        c.apply(add);
+        QCOMPARE(c.refusal(1), refusal);
+        QVERIFY(c.state->cartOf(4).empty());
     }
 
     void aPhonesTokenIsNeverHandedOutAgain() {
@@ -172,27 +227,25 @@ private slots:
         const QString today = toLocalDateTime(c.store.clock.now()).toString("yyyyMMdd");
         c.state->setSetting("tok_1000", today + ":5");
         QCOMPARE(c.state->nextToken("Takeaway"), 6);
-        Json add = command("add", 1, {{"key", c.key}, {"delta", 1}});
+        Json add = c.opening(1, c.key, 1);
         add["table"] = 1007;
         c.apply(add);
         QCOMPARE(c.state->s("tok_1000"), today + ":7");
         QCOMPARE(c.state->nextToken("Takeaway"), 8);
     }
 
-    void cartCustomerAndStateCommands() {
+    void customerStateAndAWholeCart() {
         Counter c;
-        c.apply(command("cart", 1,
-                        {{"lines", {{QString::number(c.key).toStdString(), 3}}},
-                         {"customer", {{"name", "Priya"}, {"phone", "9876543210"}}}}));
-        QCOMPARE(c.qty(c.key), 3);
-        QCOMPARE(c.state->customerOf(4).name, "Priya");
-        c.apply(command("state", 2, {{"state", "ready"}}));
+        c.apply(c.opening(1, c.key, 3));
+        c.apply(c.command("state", 2, {{"state", "ready"}}, "Kiran"));
         QCOMPARE(c.state->stateOf(4), "ready");
-        c.apply(command("cust", 3, {{"customer", {{"name", "Asif"}, {"regular", true}}}}));
+        c.apply(c.command("cust", 3, {{"customer", {{"name", "Asif"}, {"regular", true}}}}));
         QCOMPARE(c.state->customerOf(4).name, "Asif");
         QVERIFY(c.state->customerOf(4).regular);
-        c.apply(command("cart", 4, {{"lines", Json::object()}}));
-        QCOMPARE(c.state->stateOf(4), "free");
+        // A whole cart from another device would undo what others added meanwhile.
+        c.apply(c.command("cart", 4, {{"lines", Json::object()}}));
+        QCOMPARE(c.qty(c.key), 3);
+        QCOMPARE(c.refusal(4), "A whole order is not taken from another device");
         QCOMPARE(c.state->liveApplied().of("pPhone"), 4);
     }
 };

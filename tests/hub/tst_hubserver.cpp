@@ -3,10 +3,10 @@
 #include "hub/cloudlink.h"
 #include "hub/pushlink.h"
 #include "state/appstate.h"
-#include "state/livecommand.h"
 #include "state/livepush.h"
 #include "state/livereceived.h"
 #include "state/livesnapshot.h"
+#include "state/ordercommand.h"
 #include "support/await.h"
 #include "support/serverprocess.h"
 #include "support/teststore.h"
@@ -108,15 +108,16 @@ private slots:
 
         // The phone's command wakes the counter and comes back in the next push's answer.
         Device phoneState;
-        LiveCommand add;
-        add.kind = LiveCommand::Kind::Add;
-        add.table = 4;
-        add.key = key;
+        OrderCommand add;
+        add.kind = OrderCommand::Kind::Add;
+        add.place = Place(4);
+        add.order = counter.state.orderAt(4)->uid;
+        add.item = *counter.state.itemRefOf(key);
         add.delta = 1;
         add.cid = phoneState.state._cid();
         add.seq = phoneState.state._nextSeq();
         const auto sent =
-            awaitAnswer<HubResult>([&](auto done) { phone.send(add.toJson(), done); });
+            awaitAnswer<HubResult>([&](auto done) { phone.send(add.toJson(), waiter, done); });
         QVERIFY(sent);
         QVERIFY2(sent->ok(), qPrintable(sent->error ? sent->error->message : ""));
         QTRY_VERIFY(!mainSocket.wakeUps.empty());
@@ -132,16 +133,18 @@ private slots:
         const auto commands = pushCommands(answer->answer);
         QVERIFY(commands.ok());
         QCOMPARE(commands.value->size(), std::size_t(1));
-        const auto command = LiveCommand::fromJson(commands.value->front());
+        const auto command = OrderCommand::fromJson(commands.value->front());
         QVERIFY2(command.ok(), qPrintable(command.error));
-        QCOMPARE(command.value->kind, LiveCommand::Kind::Add);
-        QCOMPARE(command.value->table, 4);
-        QCOMPARE(command.value->key, key);
+        QCOMPARE(command.value->kind, OrderCommand::Kind::Add);
+        QCOMPARE(command.value->place, Place(4));
+        QCOMPARE(command.value->order, add.order);
+        QCOMPARE(command.value->item, add.item);
         QCOMPARE(command.value->delta, 1);
         QCOMPARE(command.value->cid, add.cid);
         QCOMPARE(command.value->seq, std::optional<qint64>(1));
         QCOMPARE(command.value->by, QString("Ravi"));
         QCOMPARE(command.value->role, QString("waiter"));
+        QCOMPARE(command.value->login, QString("s11")); // the login's staff member
         QVERIFY(command.value->id > 0);
         QVERIFY(counter.state._markLiveApplied(commands.value->front()));
     }
@@ -159,7 +162,7 @@ private slots:
         QVERIFY(!ended->error->permanent);
 
         const auto refused = awaitAnswer<HubResult>([&](auto done) {
-            CloudLink(server.baseUrl(), owner).send(Json{{"type", "add"}}, done);
+            CloudLink(server.baseUrl(), owner).send(Json{{"type", "add"}}, owner, done);
         });
         QVERIFY(refused && refused->error);
         QVERIFY(refused->error->permanent);

@@ -54,11 +54,12 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(cashier->state->cartOf(4).value(key, 0), 2, 10'000);
 
         // A waiter does not take payments; a cashier's phone does, and the bill prints there.
-        QVERIFY(!waiter->state->payFromPhone(4, "Cash"));
+        QCOMPARE(waiter->state->takePayment(4, PayMode::Cash).refusal,
+                 "Only a cashier, manager or the owner takes payments");
         const QString waiterCid = waiter->state->s("staff_cid");
-        QTRY_COMPARE_WITH_TIMEOUT(counter->state->liveApplied().of(waiterCid), 4, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(counter->state->liveApplied().of(waiterCid), 3, 10'000);
         QVERIFY(counter->store.db->todayBills().empty());
-        QVERIFY(!cashier->state->payFromPhone(4, "UPI"));
+        QVERIFY(!cashier->state->takePayment(4, PayMode::Upi).refusal);
         QTRY_COMPARE_WITH_TIMEOUT(counter->store.db->todayBills().size(), 1u, 10'000);
         const Row bill = counter->store.db->todayBills().front();
         QCOMPARE(bill.value("mode").toString(), "UPI");
@@ -107,6 +108,7 @@ private slots:
         phone->state->customerChanged(4);
         phone->state->change(4, key, 1);
         QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(4).value(key, 0), 2, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(phone->state->commandNote(4), "Done", 10'000);
         QTRY_VERIFY(phone->state->cmdQueue().empty());
         QCOMPARE(counter->state->customerOf(4).name, "");
     }
@@ -120,7 +122,7 @@ private slots:
         phone.state->saveLocal("staff_token", "t");
         phone.state->saveLocal("staff_role", "waiter");
         phone.restart(); // starts its client
-        phone.state->change(4, 1000, 1);
+        QCOMPARE(phone.state->setOrderRef(4, "A1"), std::nullopt);
         const auto commandPosts = [&] {
             int n = 0;
             for (const CannedHttp::Request& r : failing.received)

@@ -71,18 +71,24 @@ private slots:
         auto waiter = signedInPhone(server.baseUrl(), "9876500051");
         auto cashier = signedInPhone(server.baseUrl(), "9876500052");
 
-        // Each round: three dishes on a table of its own, then its payment; one command
-        // before each start of the main device.
+        // Each round: three dishes on a takeaway order of its own, then its payment; one
+        // command before each start of the main device.
         const int rounds = killsWanted() / 4;
         int sent = 0;
         const auto sendNext = [&] {
-            const qint64 place = 1 + sent / 4;
+            const qint64 place = 1001 + sent / 4;
             if (sent % 4 < 3) {
                 waiter->state->change(place, key, 1);
             } else {
-                // The payment leaves after the dishes have reached the relay.
+                // The payment leaves after the dishes have reached the relay, for the order
+                // and total the waiter's phone shows: the main device may not have pushed them
+                // to the cashier yet.
                 QTRY_VERIFY(waiter->state->cmdQueue().empty());
-                cashier->state->payFromPhone(place, "Cash");
+                OrderCommand pay = waiter->state->commandFor(OrderCommand::Kind::Pay, place);
+                pay.actor = cashier->state->localActor().uid;
+                pay.mode = "Cash";
+                pay.total = waiter->state->totalsOf(place).total;
+                cashier->state->_enqueue(pay);
             }
             ++sent;
         };
@@ -91,6 +97,15 @@ private slots:
         main.setProgram(QStringLiteral(LIVEKILLMAIN));
         main.setArguments({folder.path(), "10"});
         main.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The phones show the main device's menu before they take orders.
+        main.setArguments({folder.path(), "0"});
+        main.start();
+        QVERIFY(main.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!waiter->state->menu().empty() && !cashier->state->menu().empty(),
+                                 30'000);
+        main.kill();
+        QVERIFY(main.waitForFinished());
+        main.setArguments({folder.path(), "10"});
         int kills = 0;
         QElapsedTimer took;
         took.start();

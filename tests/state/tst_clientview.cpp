@@ -20,6 +20,12 @@ struct Phone {
         state->saveLocal("staff_role", "waiter");
         state->_applyStaffSession();
         state->_resetClientView();
+        // The main device's menu: this device's own is never shown while it is a client.
+        const Json tea = {{"id", 1},     {"uid", "tea-uid"}, {"name", "Masala Tea"},
+                          {"price", 15}, {"gst", 5},         {"category", "Drinks"},
+                          {"veg", 1},    {"in_stock", 1}};
+        snapshot(
+            {{"ageMs", 0}, {"version", "v1"}, {"static", Json{{"items", Json::array({tea})}}}});
     }
     void restart() {
         state.reset();
@@ -32,7 +38,8 @@ struct Phone {
         state->_applySnapshot(*parsed.value);
     }
     Json carts(qint64 qty) const {
-        return {{"4", {{"lines", {{std::to_string(key), qty}}}, {"state", "new"}}}};
+        return {
+            {"4", {{"order", "o4"}, {"lines", {{std::to_string(key), qty}}}, {"state", "new"}}}};
     }
     qint64 qty() const { return state->cartOf(4).value(key, 0); }
 
@@ -73,14 +80,29 @@ private slots:
         QCOMPARE(p.state->cmdQueue().back()["seq"], 4);
     }
 
-    void aSentCommandLeavesTheStoredQueue() {
+    void aSentCommandWaitsForItsOutcome() {
         Phone p;
         p.state->change(4, p.key, 1);
         p.state->change(4, p.key, 1);
-        p.state->_dropFirstCommand();
+        QCOMPARE(p.state->cmdQueue().front()["item"]["uid"], "tea-uid");
+        p.state->_commandSent(1);
         p.restart();
         QCOMPARE(p.state->cmdQueue().size(), 1u);
         QCOMPARE(p.state->cmdQueue().front()["seq"], 2);
+        QVERIFY(p.state->_isDirty(4)); // until the main device answers
+        QCOMPARE(p.state->commandNote(4), "Sent to the counter");
+    }
+
+    // A command the relay refuses for good says why and gives the place back to the main
+    // device's view.
+    void aDroppedCommandShowsWhyAndReleasesThePlace() {
+        Phone p;
+        p.state->change(4, p.key, 1);
+        p.state->_commandDropped(1, "The order is too large.");
+        QVERIFY(!p.state->_isDirty(4));
+        QCOMPARE(p.state->commandNote(4), "Not done: The order is too large.");
+        p.snapshot({{"ageMs", 0}, {"carts", Json::object()}});
+        QCOMPARE(p.state->stateOf(4), "free");
     }
 
     void aChangeOnItsWayIsNotUndoneByAnOlderSnapshot() {
@@ -91,14 +113,23 @@ private slots:
         QVERIFY(p.state->_isDirty(4));
         p.snapshot({{"ageMs", 0}, {"carts", p.carts(1)}});
         QCOMPARE(p.qty(), 2); // still queued
-        p.state->_dropFirstCommand();
+        p.state->_commandSent(1);
         const QString cid = p.state->s("staff_cid");
         p.snapshot({{"ageMs", 0}, {"carts", p.carts(1)}, {"applied", {{toUtf8(cid), 0}}}});
         QCOMPARE(p.qty(), 2); // sent, not yet applied
-        // A refused change comes back as the main device has it once it was handled.
-        p.snapshot({{"ageMs", 0}, {"carts", p.carts(1)}, {"applied", {{toUtf8(cid), 1}}}});
+        // A refused change comes back as the main device has it once it was handled, with the
+        // reason.
+        p.snapshot({{"ageMs", 0},
+                    {"carts", p.carts(1)},
+                    {"applied", {{toUtf8(cid), 1}}},
+                    {"refused", {{toUtf8(cid), {{"1", "Another order is now at Table 4"}}}}}});
         QCOMPARE(p.qty(), 1);
         QVERIFY(!p.state->_isDirty(4));
+        QCOMPARE(p.state->commandNote(4), "Not done: Another order is now at Table 4");
+        p.state->change(4, p.key, 1);
+        p.state->_commandSent(2);
+        p.snapshot({{"ageMs", 0}, {"carts", p.carts(2)}, {"applied", {{toUtf8(cid), 2}}}});
+        QCOMPARE(p.state->commandNote(4), "Done");
         // Paid on the main device: the place leaves the view.
         p.snapshot({{"ageMs", 0}, {"carts", Json::object()}, {"applied", {{toUtf8(cid), 1}}}});
         QCOMPARE(p.state->stateOf(4), "free");
@@ -178,7 +209,7 @@ private slots:
                  "You were signed out because this sign-in was used on another device.");
         QVERIFY(!p.state->current());
         QCOMPARE(p.state->stateOf(4), "free");
-        QCOMPARE(p.state->s("cmd_queue").count("\"add\""), 1); // kept for the next sign-in
+        QCOMPARE(p.store.db->queuedCommands().size(), 1u); // kept for the next sign-in
     }
 
     void anUnlinkedCounterHasNoStatusLine() {

@@ -50,7 +50,8 @@ private slots:
         if (ending == "pay")
             c.state.pay(4, "Cash");
         else if (ending == "empty")
-            c.state.change(4, tea, -2);
+            for (int i = 0; i < 2; ++i) // the kitchen has them: an admin cancels each
+                QCOMPARE(c.state.cancelSentItem(4, tea, "1111").refusal, std::nullopt);
         else if (ending == "delete")
             c.state.deleteItem(*c.state.menuItem(tea / 1000));
         else
@@ -67,7 +68,9 @@ private slots:
         const std::optional<KotTicket> next = c.state.openKot(4, QString(), true);
         QVERIFY(next);
         QCOMPARE(next->title, "Table 4");
-        QCOMPARE(cartToJson(next->items), R"({"1000":1,"7000":1})");
+        // A deleted dish is no longer on the menu to be ordered.
+        QCOMPARE(cartToJson(next->items),
+                 ending == "delete" ? R"({"7000":1})" : R"({"1000":1,"7000":1})");
         if (ending == "move") { // the printed ticket counts where the order went
             QCOMPARE(c.state.sentQty(5, tea), 2);
             QCOMPARE(c.state.stateOf(5), "cooking");

@@ -1,9 +1,9 @@
 // The live relay's formats as the main device writes them and a client reads them back.
 #include "state/appstate.h"
-#include "state/livecommand.h"
 #include "state/livepush.h"
 #include "state/livereceived.h"
 #include "state/livesnapshot.h"
+#include "state/ordercommand.h"
 #include "support/teststore.h"
 
 #include <QCryptographicHash>
@@ -73,11 +73,11 @@ private slots:
         const Json snapshot = buildStatic(counter.state);
         const QByteArray body =
             R"({"items":[)"
-            R"({"id":3,"name":"Paneer Tikka","price":220.0,"gst":5,"category":"Starters","veg":1,)"
+            R"({"id":3,"uid":"","name":"Paneer Tikka","price":220.0,"gst":5,"category":"Starters","veg":1,)"
             "\"half_price\":120.0,\"in_stock\":1,"
             "\"addons\":\"[{\\\"n\\\":\\\"Cheese\\\",\\\"p\\\":30.0}]\","
             R"("image":null,"code":12,"image_b64":null},)"
-            R"({"id":7,"name":"Masala Chai","price":25.5,"gst":0,"category":"Drinks","veg":0,)"
+            R"({"id":7,"uid":"","name":"Masala Chai","price":25.5,"gst":0,"category":"Drinks","veg":0,)"
             R"("half_price":null,"in_stock":0,"addons":"[]","image":"chai.png","code":null,)"
             R"("image_b64":"AAEC"}],)"
             R"("settings":{"tables":"12","kot":"0","biz_name":"Café Ürün","tok_1000":"20250610:4"},)"
@@ -85,7 +85,7 @@ private slots:
             R"({"name":"Drinks","sort":2,"hidden":1}]})";
         const QString version = md5Of(body);
         // The digest of the text above, worked out apart from this program.
-        QCOMPARE(version, QString("4b7adfddafb143a646dfd001a0c656fe"));
+        QCOMPARE(version, QString("9c6eeb617728a1d79d94d26dd5ae46a4"));
         const QByteArray whole = "{\"version\":\"" + version.toLatin1() + "\"," + body.mid(1);
         QCOMPARE(QByteArray::fromStdString(snapshot.dump()), whole);
         QCOMPARE(jsonMd5(parsed(body.constData())), version);
@@ -123,11 +123,13 @@ private slots:
         applied.mark("pabc1", 3);
 
         const Json dyn = buildDyn(state, applied);
-        QCOMPARE(memberNames(dyn),
-                 QStringList({"carts", "applied", "appVersion", "mainId", "mainName", "today"}));
+        QCOMPARE(memberNames(dyn), QStringList({"carts", "applied", "refused", "appVersion",
+                                                "mainId", "mainName", "today"}));
         QCOMPARE(memberNames(dyn["carts"]), QStringList({"4", "1001"}));
         const Json& table = dyn["carts"]["4"];
-        QCOMPARE(memberNames(table), QStringList({"lines", "state", "since", "rounds", "sent"}));
+        QCOMPARE(memberNames(table),
+                 QStringList({"order", "lines", "state", "since", "rounds", "sent"}));
+        QCOMPARE(table["order"], Json(toUtf8(state.orderAt(4)->uid)));
         QCOMPARE(table["lines"], (Json{{std::to_string(chai), 2}, {std::to_string(other), 1}}));
         QCOMPARE(table["sent"], (Json{{std::to_string(chai), 2}}));
         QCOMPARE(table["state"], Json("cooking"));
@@ -215,12 +217,35 @@ private slots:
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QByteArray>("written"); // the command written back by this program
         QTest::newRow("add")
-            << QByteArray(R"({"type":"add","table":4,"key":12001,"delta":-1,)"
-                          R"("cid":"pk1","seq":9,"id":31,"by":"Asha","role":"waiter"})")
-            << QByteArray(R"({"type":"add","table":4,"key":12001,"delta":-1,"cid":"pk1","seq":9})");
+            << QByteArray(
+                   R"({"type":"add","table":4,"order":"o1","actor":"s1",)"
+                   R"("item":{"uid":"u7","half":true,"addons":3},"delta":-1,)"
+                   R"("cid":"pk1","seq":9,"id":31,"by":"Asha","role":"waiter","login":"s1"})")
+            << QByteArray(R"({"type":"add","table":4,"order":"o1","actor":"s1",)"
+                          R"("item":{"uid":"u7","half":true,"addons":3},"delta":-1,)"
+                          R"("cid":"pk1","seq":9})");
+        QTest::newRow("add that opens the order")
+            << QByteArray(R"({"type":"add","table":7,"order":"n7","opens":true,)"
+                          R"("item":{"uid":"u1"},"delta":1})")
+            << QByteArray(R"({"type":"add","table":7,"order":"n7","opens":true,)"
+                          R"("item":{"uid":"u1","half":false,"addons":0},"delta":1})");
         QTest::newRow("cancel")
-            << QByteArray(R"({"type":"cancel","table":1002,"key":3000,"pinHash":"ab"})")
-            << QByteArray(R"({"type":"cancel","table":1002,"key":3000,"pinHash":"ab"})");
+            << QByteArray(R"({"type":"cancel","table":1002,"order":"o2","item":{"uid":"u3"},)"
+                          R"("pinHash":"ab"})")
+            << QByteArray(R"({"type":"cancel","table":1002,"order":"o2",)"
+                          R"("item":{"uid":"u3","half":false,"addons":0},"pinHash":"ab"})");
+        QTest::newRow("discount") << QByteArray(R"({"type":"discount","table":5,"order":"o5",)"
+                                                R"("discount":{"percent":true,"value":12.5}})")
+                                  << QByteArray(R"({"type":"discount","table":5,"order":"o5",)"
+                                                R"("discount":{"percent":true,"value":12.5}})");
+        QTest::newRow("discount removed")
+            << QByteArray(R"({"type":"discount","table":5,"order":"o5","discount":null})")
+            << QByteArray(R"({"type":"discount","table":5,"order":"o5","discount":null})");
+        QTest::newRow("move") << QByteArray(R"({"type":"move","table":4,"order":"o4","to":9})")
+                              << QByteArray(R"({"type":"move","table":4,"order":"o4","to":9})");
+        QTest::newRow("ref")
+            << QByteArray(R"({"type":"ref","table":3001,"order":"o6","ref":"ZX-1"})")
+            << QByteArray(R"({"type":"ref","table":3001,"order":"o6","ref":"ZX-1"})");
         QTest::newRow("cust, regular only when true")
             << QByteArray(R"({"type":"cust","table":2,"customer":{"name":"Ravi","regular":1}})")
             << QByteArray(
@@ -238,24 +263,24 @@ private slots:
         QTest::newRow("hold") << QByteArray(R"({"type":"hold","table":6,"cid":"p2","seq":1})")
                               << QByteArray(R"({"type":"hold","table":6,"cid":"p2","seq":1})");
         QTest::newRow("pay")
-            << QByteArray(R"j({"type":"pay","table":4001,"mode":"Online (Zomato)"})j")
-            << QByteArray(R"j({"type":"pay","table":4001,"mode":"Online (Zomato)"})j");
+            << QByteArray(R"j({"type":"pay","table":4001,"mode":"Online (Zomato)","total":1180})j")
+            << QByteArray(R"j({"type":"pay","table":4001,"mode":"Online (Zomato)","total":1180})j");
     }
     void commandsAreReadIntoIntegers() {
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, written);
-        const auto command = LiveCommand::fromJson(Json::parse(text.toStdString()));
+        const auto command = OrderCommand::fromJson(Json::parse(text.toStdString()));
         QVERIFY2(command.ok(), qPrintable(command.error));
         QCOMPARE(QByteArray::fromStdString(command.value->toJson().dump()), written);
     }
 
     void relayMembersAreRead() {
-        const auto command = LiveCommand::fromJson(parsed(
-            R"({"type":"cart","table":3001,"lines":{"7000":2,"3011":1},"cid":"pk1","seq":4,"id":31,"by":"Asha","role":"cashier"})"));
+        const auto command = OrderCommand::fromJson(parsed(
+            R"({"type":"cart","table":3001,"lines":{"7000":2,"3011":1},"cid":"pk1","seq":4,"id":31,"by":"Asha","role":"cashier","login":"s9"})"));
         QVERIFY(command.ok());
-        const LiveCommand& c = *command.value;
-        QCOMPARE(c.kind, LiveCommand::Kind::Cart);
-        QCOMPARE(c.table, 3001);
+        const OrderCommand& c = *command.value;
+        QCOMPARE(c.kind, OrderCommand::Kind::Cart);
+        QCOMPARE(c.place, Place(3001));
         QCOMPARE(c.lines.size(), std::size_t(2));
         QCOMPARE(c.lines.value(7000), 2);
         QCOMPARE(c.lines.value(3011), 1);
@@ -265,6 +290,7 @@ private slots:
         QCOMPARE(c.id, 31);
         QCOMPARE(c.by, QString("Asha"));
         QCOMPARE(c.role, QString("cashier"));
+        QCOMPARE(c.login, QString("s9"));
     }
 
     void malformedCommandsAreRefusedWithTheReason_data() {
@@ -279,13 +305,17 @@ private slots:
                                   << "The command has no \"table\"";
         QTest::newRow("table as text") << QByteArray(R"({"type":"hold","table":"4"})")
                                        << "The command's \"table\" is not a whole number";
-        QTest::newRow("add without delta") << QByteArray(R"({"type":"add","table":4,"key":12000})")
-                                           << "The command has no \"delta\"";
-        QTest::newRow("fractional key")
-            << QByteArray(R"({"type":"add","table":4,"key":12000.5,"delta":1})")
-            << "The command's \"key\" is not a whole number";
+        QTest::newRow("add without delta")
+            << QByteArray(R"({"type":"add","table":4,"item":{"uid":"u1"}})")
+            << "The command has no \"delta\"";
+        QTest::newRow("add by cart key")
+            << QByteArray(R"({"type":"add","table":4,"key":12000,"delta":1})")
+            << "The command has no \"item\"";
+        QTest::newRow("item without uid")
+            << QByteArray(R"({"type":"add","table":4,"item":{"half":true},"delta":1})")
+            << "The command's item has no uid";
         QTest::newRow("cancel without PIN hash")
-            << QByteArray(R"({"type":"cancel","table":4,"key":12000})")
+            << QByteArray(R"({"type":"cancel","table":4,"item":{"uid":"u1"}})")
             << "The command's \"pinHash\" is missing or not a text";
         QTest::newRow("cust without customer")
             << QByteArray(R"({"type":"cust","table":4})") << "The command has no \"customer\"";
@@ -307,13 +337,21 @@ private slots:
         QTest::newRow("unknown payment mode")
             << QByteArray(R"({"type":"pay","table":4,"mode":"Cheque"})")
             << "\"Cheque\" is not a payment mode";
+        QTest::newRow("total as text")
+            << QByteArray(R"({"type":"pay","table":4,"mode":"Cash","total":"5"})")
+            << "The command's \"total\" is not a whole number";
+        QTest::newRow("discount without amount")
+            << QByteArray(R"({"type":"discount","table":4,"discount":{"percent":true}})")
+            << "\"discount\" has no amount";
+        QTest::newRow("move without a table")
+            << QByteArray(R"({"type":"move","table":4})") << "The command has no \"to\"";
         QTest::newRow("seq as text") << QByteArray(R"({"type":"hold","table":4,"seq":"3"})")
                                      << "The command's \"seq\" is not a whole number";
     }
     void malformedCommandsAreRefusedWithTheReason() {
         QFETCH(QByteArray, text);
         QFETCH(QString, error);
-        const auto command = LiveCommand::fromJson(Json::parse(text.toStdString()));
+        const auto command = OrderCommand::fromJson(Json::parse(text.toStdString()));
         QVERIFY(!command.ok());
         QCOMPARE(command.error, error);
     }

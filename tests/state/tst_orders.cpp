@@ -74,11 +74,16 @@ private slots:
         QCOMPARE(c.state->stateOf(4), "ready");
         QCOMPARE(cartToJson(c.state->pendingKot(4)), R"({"1000":1,"2000":1})");
         QCOMPARE(c.state->sentQty(4, tea), 2);
-        c.state->change(4, tea, -2); // below what was sent: nothing pending for tea
+        // Below what the kitchen has: only a manager's cancel takes it back.
+        QCOMPARE(c.state->change(4, tea, -2), "The kitchen already has it: a manager cancels it");
+        QCOMPARE(c.state->cartOf(4).value(tea), 3);
+        QCOMPARE(c.state->change(4, tea, -1), std::nullopt); // the unsent one may go
         QCOMPARE(cartToJson(c.state->pendingKot(4)), R"({"2000":1})");
     }
 
-    void restartForgetsSentButKeepsRounds() {
+    // What the kitchen has is kept with the order, so a restart never lets a cooked dish go
+    // without a manager.
+    void restartKeepsSentAndRounds() {
         Counter c;
         c.state->change(2, tea, 2);
         ticketPrinted(*c.state, 2);
@@ -88,8 +93,9 @@ private slots:
         c.restart();
         QCOMPARE(c.state->stateOf(2), "cooking");
         QCOMPARE(c.state->roundsOf(2), 2);
-        QCOMPARE(c.state->sentQty(2, tea), 0);
-        QCOMPARE(cartToJson(c.state->pendingKot(2)), R"({"1000":2,"7000":1})");
+        QCOMPARE(c.state->sentQty(2, tea), 2);
+        QCOMPARE(cartToJson(c.state->pendingKot(2)), "{}");
+        QCOMPARE(c.state->change(2, tea, -1), "The kitchen already has it: a manager cancels it");
     }
 
     void stateChangesAreAuditedAndChecked() {
@@ -159,7 +165,7 @@ private slots:
         c.state->customerOf(2) = Customer{"Asha", "98450", true};
         c.state->setDiscount(2, Discount{true, 10});
         c.later(30);
-        QVERIFY(!c.state->moveOrder(2, 5));
+        QVERIFY(!c.state->moveOrder(2, 5).merged);
         QCOMPARE(c.state->stateOf(5), "cooking");
         QCOMPARE(c.state->roundsOf(5), 3);
         QCOMPARE(c.state->sinceOf(5), since);
@@ -182,7 +188,7 @@ private slots:
         c.state->customerOf(2) = Customer{"Asha", "222", false};
         c.state->setDiscount(6, Discount{false, 50});
         c.state->setDiscount(2, Discount{true, 10});
-        QVERIFY(c.state->moveOrder(2, 6));
+        QVERIFY(c.state->moveOrder(2, 6).merged);
         QCOMPARE(cartToJson(c.state->cartOf(6)), R"({"1000":4,"7000":1})");
         QCOMPARE(c.state->stateOf(6), "cooking");
         QCOMPARE(c.state->roundsOf(6), 3);
@@ -192,9 +198,9 @@ private slots:
         QCOMPARE(c.auditTrail().last(), "Tables merged|Table 2 to Table 6");
         // A merge without any ticket printed stays new.
         c.state->change(8, tea, 1);
-        QVERIFY(c.state->moveOrder(8, 9) == false);
+        QVERIFY(!c.state->moveOrder(8, 9).merged);
         c.state->change(1, coffee, 1);
-        QVERIFY(c.state->moveOrder(1, 9));
+        QVERIFY(c.state->moveOrder(1, 9).merged);
         QCOMPARE(c.state->stateOf(9), "new");
     }
 
@@ -221,20 +227,21 @@ private slots:
     // Orders moved around every table keep their own dishes and details.
     void manyMovesKeepEveryOrderApart() {
         Counter c;
+        QCOMPARE(c.state->setTableCount(60), std::nullopt);
         for (qint64 t = 1; t <= 30; ++t) {
             c.state->change(t, tea, t);
             c.state->setOrderRef(t, QString::number(t));
             c.state->customerOf(t).name = QStringLiteral("Guest %1").arg(t);
         }
         for (qint64 t = 1; t <= 30; ++t)
-            QVERIFY(!c.state->moveOrder(t, t + 30));
+            QVERIFY(!c.state->moveOrder(t, t + 30).merged);
         for (qint64 t = 31; t <= 60; ++t) {
             QCOMPARE(c.state->cartOf(t).value(tea), t - 30);
             QCOMPARE(c.state->customerOf(t).name, QStringLiteral("Guest %1").arg(t - 30));
             QCOMPARE(c.state->stateOf(t - 30), "free");
         }
         QCOMPARE(c.state->runningPlaces().size(), 30u);
-        QVERIFY(c.state->moveOrder(31, 60)); // merged: 1 + 30 cups
+        QVERIFY(c.state->moveOrder(31, 60).merged); // 1 + 30 cups
         QCOMPARE(c.state->cartOf(60).value(tea), 31);
         QCOMPARE(c.state->customerOf(60).name, "Guest 30");
         c.restart();
@@ -263,8 +270,8 @@ private slots:
         Counter c;
         c.state->change(4, tea, 1);
         const int entries = c.auditTrail().size();
-        QVERIFY(!c.state->moveOrder(4, 4));
-        QVERIFY(!c.state->moveOrder(7, 4)); // a free table
+        QCOMPARE(c.state->moveOrder(4, 4).refusal, "Choose another table of this restaurant");
+        QCOMPARE(c.state->moveOrder(7, 4).refusal, "Nothing to move: the order has no items");
         QCOMPARE(cartToJson(c.state->cartOf(4)), R"({"1000":1})");
         QCOMPARE(c.auditTrail().size(), entries);
     }

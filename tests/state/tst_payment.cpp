@@ -35,7 +35,11 @@ private slots:
         c.state.change(4, tea, 2);
         c.state.change(4, biryani, 1);
         c.state.customerOf(4) = Customer{"Asha", "9845012345", true};
-        c.state.setDiscount(4, Discount{false, 10});
+        QCOMPARE(c.state.setDiscount(4, Discount{false, 10}),
+                 "Only a manager or the owner gives discounts");
+        c.state.login("2222"); // the manager gives it
+        QCOMPARE(c.state.setDiscount(4, Discount{false, 10}), std::nullopt);
+        c.state.login("3333");
         const BillRecord bill = c.state.pay(4, "UPI");
         QCOMPARE(bill.number, "INV/25-26/0001");
         QCOMPARE(bill.lines.size(), 2u);

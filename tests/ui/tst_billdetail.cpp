@@ -27,7 +27,9 @@ struct Counter {
         const MenuItem& second = state.menu().at(1);
         state.change(4, first.id * 1000, 2);
         state.change(4, second.id * 1000, 1);
+        state.login("2222"); // a manager gives the discount
         state.setDiscount(4, Discount{false, 10});
+        state.login("3333");
         paid = state.pay(4, "UPI");
         id = store.db->rows("SELECT id FROM bills")[0]["id"].toLongLong();
         detail.setState(&state);

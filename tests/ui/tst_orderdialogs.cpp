@@ -92,6 +92,7 @@ private slots:
         QFETCH(bool, applied);
         QFETCH(QString, reopened);
         Counter c;
+        c.state.login("2222"); // a manager gives discounts
         c.state.change(4, tea, 2);
         DiscountEditor editor;
         editor.setState(&c.state);

@@ -75,7 +75,7 @@ private slots:
         w.click("phoneHold");
         QTRY_VERIFY(!w.find("orderScreen"));
         QTRY_COMPARE_WITH_TIMEOUT(counter->kotPrinter.jobs.size(), 1, 20'000);
-        QVERIFY(counter->kotPrinter.jobs[0].contains("Butter Naan"));
+        QTRY_VERIFY(counter->kotPrinter.jobs[0].contains("Butter Naan"));
         QVERIFY(counter->kotPrinter.jobs[0].contains("Sunil"));
         QTRY_COMPARE_WITH_TIMEOUT(w.state.stateOf(4), "cooking", 20'000);
 
@@ -104,6 +104,35 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(w.state.cartOf(4).empty(), 20'000);
         QCOMPARE(w.bills(), 0); // the phone keeps no bills
 
+        // A payment made from a late view is refused by the counter, and the phone says why:
+        // table 7 was paid and seated again while the phone heard nothing.
+        QTRY_VERIFY(w.find("table_7"));
+        w.click("table_7");
+        QTRY_VERIFY(w.find("orderScreen"));
+        w.type("search", "naa");
+        w.key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(7).value(naan), 1, 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.state.commandNote(7) == "Done", 20'000);
+        w.hub.stopHubClient();
+        QVERIFY(!counter->state->takePayment(7, PayMode::Upi).refusal);
+        counter->state->change(7, naan, 2);
+        w.click("payCash");
+        QVERIFY(w.opened("payOrder"));
+        w.click("accept");
+        QTRY_VERIFY(!w.find("orderScreen"));
+        w.hub._startHubClient();
+        QTRY_COMPARE_WITH_TIMEOUT(w.state.commandNote(7),
+                                  "Not done: Another order is now at Table 7", 20'000);
+        QCOMPARE(counter->store.db->todayBills().size(), 2u); // the counter's own payment only
+        QTRY_VERIFY(w.find("table_7"));
+        w.click("table_7");
+        QTRY_VERIFY(w.find("orderScreen"));
+        QCOMPARE(w.text("commandNote"), "Not done: Another order is now at Table 7");
+        QTRY_COMPARE_WITH_TIMEOUT(w.state.cartOf(7).value(naan), 2, 20'000); // the new guests
+        w.shot("phone-client-refused");
+        w.click("back");
+        QTRY_VERIFY(!w.find("orderScreen"));
+
         // The server does not answer as a payment is taken: it waits on the phone and goes
         // when the server answers again.
         QTRY_VERIFY(w.find("table_6"));
@@ -124,7 +153,7 @@ private slots:
                                   10'000);
         QCOMPARE(w.state.cmdQueue().size(), 1u);
         ::kill(pid_t(server.pid()), SIGCONT);
-        QTRY_COMPARE_WITH_TIMEOUT(counter->store.db->todayBills().size(), 2u, 20'000);
+        QTRY_COMPARE_WITH_TIMEOUT(counter->store.db->todayBills().size(), 3u, 20'000);
         QTRY_VERIFY_WITH_TIMEOUT(w.state.cmdQueue().empty(), 20'000);
 
         // The server goes: the order screens pause with the reason.

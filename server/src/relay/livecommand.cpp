@@ -13,6 +13,7 @@ std::variant<nlohmann::json, std::string> liveCommandOf(const nlohmann::json& bo
     command.erase("id");
     command.erase("by");
     command.erase("role");
+    command.erase("login");
     return command;
 }
 

@@ -72,6 +72,8 @@ Outcome queueCommand(Services& s, LiveSignals& signals, const RelayLimits& limit
             return Reply::error(401, "Your sign-in has ended. Sign in again.");
         command["by"] = login->name;
         command["role"] = login->role;
+        // The main device maps the staff member to its own row and role.
+        command["login"] = login->uid;
     }
     return StoreWork{
         [&s, &signals, &limits, account = req.caller.account,

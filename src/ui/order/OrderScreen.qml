@@ -150,11 +150,20 @@ Rectangle {
         text: order.statusText
         isError: order.statusIsError
     }
+    // On a phone: what the main device did with this phone's last change of the order.
+    StatusBanner {
+        id: commandNote
+        objectName: "commandNote"
+        anchors.top: banner.bottom
+        width: parent.width
+        text: order.commandNote
+        isError: order.commandRefused
+    }
     // Everything under the banner is dimmed and takes no taps while orders cannot be taken
     // here; back still works.
     Item {
         id: bar
-        anchors.top: banner.bottom
+        anchors.top: commandNote.bottom
         width: parent.width
         height: 64
         Rectangle {

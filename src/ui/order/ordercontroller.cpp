@@ -246,6 +246,14 @@ QString OrderController::discountButtonText() const {
                                                               : QStringLiteral("Add discount");
 }
 
+QString OrderController::commandNote() const {
+    return m_state ? m_state->commandNote(m_place) : QString();
+}
+
+bool OrderController::commandRefused() const {
+    return commandNote().startsWith(QLatin1String("Not done"));
+}
+
 void OrderController::add(qint64 key) {
     if (m_state && canTransact())
         m_state->change(m_place, key, +1);

@@ -35,6 +35,9 @@ class OrderController : public StateView {
     Q_PROPERTY(QString customerLine READ customerLine NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY changed)
+    // On a client: what became of this device's last change of the order.
+    Q_PROPERTY(QString commandNote READ commandNote NOTIFY changed)
+    Q_PROPERTY(bool commandRefused READ commandRefused NOTIFY changed)
     Q_PROPERTY(bool gridView READ gridView NOTIFY changed)
     Q_PROPERTY(QStringList categories READ categories NOTIFY changed)
     Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY changed)
@@ -74,6 +77,8 @@ public:
     QString platform() const;
     bool hasCustomer() const;
     QString customerLine() const;
+    QString commandNote() const;
+    bool commandRefused() const;
     QString statusText() const;
     bool statusIsError() const;
     bool gridView() const { return m_state && m_state->gridView(); }

@@ -98,8 +98,8 @@ bool DiscountEditor::apply() {
     const double value = m_text.trimmed().toDouble(&ok);
     if (!m_state || !ok || !std::isfinite(value) || value <= 0 || (m_percent && value > 100))
         return false;
-    m_state->setDiscount(m_place, Discount{m_percent, value});
-    return true;
+    // A role without the right is refused by the order's own rules: nothing changes.
+    return !m_state->setDiscount(m_place, Discount{m_percent, value});
 }
 
 void DiscountEditor::remove() {
@@ -138,14 +138,15 @@ void MoveChoices::reset() {
 QString MoveChoices::moveTo(qint64 table) {
     if (!m_state || !m_state->canTransact())
         return {};
-    bool merged = false;
-    if (const Refusal failure = guardStore(QStringLiteral("Could not move the order"),
-                                           [&] { merged = m_state->moveOrder(m_place, table); })) {
-        m_error = *failure;
+    CommandResult moved;
+    const Refusal failure = guardStore(QStringLiteral("Could not move the order"),
+                                       [&] { moved = m_state->moveOrder(m_place, table); });
+    if (const Refusal refusal = failure ? failure : moved.refusal) {
+        m_error = *refusal;
         emit changed();
         return {};
     }
     m_error.clear();
-    return merged ? QStringLiteral("Merged into Table %1").arg(table)
-                  : QStringLiteral("Moved to Table %1").arg(table);
+    return moved.merged ? QStringLiteral("Merged into Table %1").arg(table)
+                        : QStringLiteral("Moved to Table %1").arg(table);
 }

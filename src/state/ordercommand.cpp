@@ -1,4 +1,4 @@
-#include "state/livecommand.h"
+#include "state/ordercommand.h"
 
 #include "models/orderstate.h"
 
@@ -6,15 +6,18 @@
 #include <utility>
 
 namespace {
-using Kind = LiveCommand::Kind;
+using Kind = OrderCommand::Kind;
 
-constexpr std::array<std::pair<Kind, const char*>, 7> kinds{{{Kind::Add, "add"},
-                                                             {Kind::Cancel, "cancel"},
-                                                             {Kind::Customer, "cust"},
-                                                             {Kind::Cart, "cart"},
-                                                             {Kind::State, "state"},
-                                                             {Kind::Hold, "hold"},
-                                                             {Kind::Pay, "pay"}}};
+constexpr std::array<std::pair<Kind, const char*>, 10> kinds{{{Kind::Add, "add"},
+                                                              {Kind::Cancel, "cancel"},
+                                                              {Kind::Customer, "cust"},
+                                                              {Kind::Cart, "cart"},
+                                                              {Kind::State, "state"},
+                                                              {Kind::Hold, "hold"},
+                                                              {Kind::Pay, "pay"},
+                                                              {Kind::Discount, "discount"},
+                                                              {Kind::Move, "move"},
+                                                              {Kind::Ref, "ref"}}};
 
 constexpr std::array<const char*, 5> payModes{"Cash", "UPI", "Card", "Online (Swiggy)",
                                               "Online (Zomato)"};
@@ -54,24 +57,53 @@ std::optional<QString> text(const Json& object, const char* member, QString& err
     return fromUtf8(found->get<std::string>());
 }
 
+// The "item" member: {"uid", "half", "addons"}.
+std::optional<ItemRef> itemRef(const Json& object, QString& error) {
+    const auto found = object.find("item");
+    if (found == object.end() || !found->is_object()) {
+        error = QStringLiteral("The command has no \"item\"");
+        return std::nullopt;
+    }
+    const auto uid = text(*found, "uid", error);
+    if (!uid || uid->isEmpty()) {
+        error = QStringLiteral("The command's item has no uid");
+        return std::nullopt;
+    }
+    ItemRef item{*uid, false, 0};
+    if (const auto half = found->find("half"); half != found->end() && half->is_boolean())
+        item.half = half->get<bool>();
+    if (const auto addons = found->find("addons"); addons != found->end()) {
+        if (!addons->is_number_integer() || addons->get<qint64>() < 0) {
+            error = QStringLiteral("The command's item add-ons are not a whole number");
+            return std::nullopt;
+        }
+        item.addons = addons->get<qint64>();
+    }
+    return item;
+}
+
+Json itemJson(const ItemRef& item) {
+    return Json{{"uid", toUtf8(item.uid)}, {"half", item.half}, {"addons", item.addons}};
+}
+
 // Reads the members of one kind into the command; false with `error` set when one is wrong.
-bool readKindMembers(const Json& in, LiveCommand& c, QString& error) {
+bool readKindMembers(const Json& in, OrderCommand& c, QString& error) {
     switch (c.kind) {
     case Kind::Add: {
-        const auto key = integer(in, "key", error);
-        const auto delta = key ? integer(in, "delta", error) : std::nullopt;
+        const auto item = itemRef(in, error);
+        const auto delta = item ? integer(in, "delta", error) : std::nullopt;
         if (!delta)
             return false;
-        c.key = *key;
+        c.item = *item;
         c.delta = *delta;
         return true;
     }
     case Kind::Cancel: {
-        const auto key = integer(in, "key", error);
-        const auto pinHash = key ? text(in, "pinHash", error) : std::nullopt;
+        const auto item = itemRef(in, error);
+        const auto pinHash = item ? text(in, "pinHash", error) : std::nullopt;
         if (!pinHash)
             return false;
-        c.key = *key;
+        c.item = *item;
         c.pinHash = *pinHash;
         return true;
     }
@@ -127,6 +159,13 @@ bool readKindMembers(const Json& in, LiveCommand& c, QString& error) {
         const auto mode = text(in, "mode", error);
         if (!mode)
             return false;
+        if (const auto total = in.find("total"); total != in.end() && !total->is_null()) {
+            if (!total->is_number_integer()) {
+                error = QStringLiteral("The command's \"total\" is not a whole number");
+                return false;
+            }
+            c.total = total->get<qint64>();
+        }
         for (const char* known : payModes)
             if (*mode == QLatin1String(known)) {
                 c.mode = *mode;
@@ -135,12 +174,39 @@ bool readKindMembers(const Json& in, LiveCommand& c, QString& error) {
         error = QStringLiteral("\"%1\" is not a payment mode").arg(*mode);
         return false;
     }
+    case Kind::Discount: {
+        const auto found = in.find("discount");
+        Parsed<std::optional<Discount>> discount =
+            found == in.end() ? Parsed<std::optional<Discount>>::fail(
+                                    QStringLiteral("The command has no \"discount\""))
+                              : parseDiscount(*found);
+        if (!discount.ok()) {
+            error = discount.error;
+            return false;
+        }
+        c.discount = *discount.value;
+        return true;
+    }
+    case Kind::Move: {
+        const auto to = integer(in, "to", error);
+        if (!to)
+            return false;
+        c.to = Place(*to);
+        return true;
+    }
+    case Kind::Ref: {
+        const auto ref = text(in, "ref", error);
+        if (!ref)
+            return false;
+        c.ref = *ref;
+        return true;
+    }
     }
     return false;
 }
 } // namespace
 
-QString commandTypeText(LiveCommand::Kind kind) {
+QString commandTypeText(OrderCommand::Kind kind) {
     for (const auto& [k, name] : kinds)
         if (k == kind)
             return QString::fromLatin1(name);
@@ -191,17 +257,43 @@ Parsed<Customer> parseCustomer(const Json& customer) {
     return Parsed<Customer>{c, {}};
 }
 
-Json LiveCommand::toJson() const {
+Json discountJson(const std::optional<Discount>& discount) {
+    if (!discount)
+        return nullptr;
+    return Json{{"percent", discount->percent}, {"value", discount->value}};
+}
+
+Parsed<std::optional<Discount>> parseDiscount(const Json& discount) {
+    using Result = Parsed<std::optional<Discount>>;
+    if (discount.is_null())
+        return Result{std::optional<Discount>(), {}};
+    const auto value = discount.is_object() ? discount.find("value") : discount.end();
+    if (value == discount.end() || !value->is_number() || value->get<double>() < 0)
+        return Result::fail(QStringLiteral("\"discount\" has no amount"));
+    Discount d;
+    const auto percent = discount.find("percent");
+    d.percent = percent != discount.end() && percent->is_boolean() && percent->get<bool>();
+    d.value = value->get<double>();
+    return Result{std::optional<Discount>(d), {}};
+}
+
+Json OrderCommand::toJson() const {
     Json out = Json::object();
     out["type"] = toUtf8(commandTypeText(kind));
-    out["table"] = table;
+    out["table"] = place.id();
+    if (!order.isEmpty())
+        out["order"] = toUtf8(order);
+    if (opens)
+        out["opens"] = true;
+    if (!actor.isEmpty())
+        out["actor"] = toUtf8(actor);
     switch (kind) {
     case Kind::Add:
-        out["key"] = key;
+        out["item"] = itemJson(item);
         out["delta"] = delta;
         break;
     case Kind::Cancel:
-        out["key"] = key;
+        out["item"] = itemJson(item);
         out["pinHash"] = toUtf8(pinHash);
         break;
     case Kind::Customer:
@@ -219,6 +311,17 @@ Json LiveCommand::toJson() const {
         break;
     case Kind::Pay:
         out["mode"] = toUtf8(mode);
+        if (total)
+            out["total"] = *total;
+        break;
+    case Kind::Discount:
+        out["discount"] = discountJson(discount);
+        break;
+    case Kind::Move:
+        out["to"] = to.id();
+        break;
+    case Kind::Ref:
+        out["ref"] = toUtf8(ref);
         break;
     }
     if (!cid.isEmpty())
@@ -228,29 +331,34 @@ Json LiveCommand::toJson() const {
     return out;
 }
 
-Parsed<LiveCommand> LiveCommand::fromJson(const Json& in) {
+Parsed<OrderCommand> OrderCommand::fromJson(const Json& in) {
     if (!in.is_object())
-        return Parsed<LiveCommand>::fail(QStringLiteral("The command is not an object"));
-    LiveCommand c;
+        return Parsed<OrderCommand>::fail(QStringLiteral("The command is not an object"));
+    OrderCommand c;
     QString error;
     const auto type = text(in, "type", error);
     if (!type)
-        return Parsed<LiveCommand>::fail(error);
+        return Parsed<OrderCommand>::fail(error);
     const auto kind = kindOf(*type);
     if (!kind)
-        return Parsed<LiveCommand>::fail(QStringLiteral("\"%1\" is not a command type").arg(*type));
+        return Parsed<OrderCommand>::fail(
+            QStringLiteral("\"%1\" is not a command type").arg(*type));
     c.kind = *kind;
     const auto table = integer(in, "table", error);
     if (!table)
-        return Parsed<LiveCommand>::fail(error);
-    c.table = *table;
+        return Parsed<OrderCommand>::fail(error);
+    c.place = Place(*table);
+    c.order = textMember(in, "order");
+    if (const auto opens = in.find("opens"); opens != in.end() && opens->is_boolean())
+        c.opens = opens->get<bool>();
+    c.actor = textMember(in, "actor");
     if (!readKindMembers(in, c, error))
-        return Parsed<LiveCommand>::fail(error);
+        return Parsed<OrderCommand>::fail(error);
 
     c.cid = textMember(in, "cid");
     if (const auto seq = in.find("seq"); seq != in.end() && !seq->is_null()) {
         if (!seq->is_number_integer())
-            return Parsed<LiveCommand>::fail(
+            return Parsed<OrderCommand>::fail(
                 QStringLiteral("The command's \"seq\" is not a whole number"));
         c.seq = seq->get<qint64>();
     }
@@ -258,5 +366,6 @@ Parsed<LiveCommand> LiveCommand::fromJson(const Json& in) {
         c.id = id->get<qint64>();
     c.by = textMember(in, "by");
     c.role = textMember(in, "role");
-    return Parsed<LiveCommand>{std::move(c), {}};
+    c.login = textMember(in, "login");
+    return Parsed<OrderCommand>{std::move(c), {}};
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "models/bill.h"
+#include "models/staff.h"
+
+#include <optional>
+#include <QString>
+
+// Who a change of an order is made for: a staff member as the device holding the orders knows
+// them. The owner's own sign-in, which has no staff row, has no uid.
+struct Actor {
+    QString uid;
+    QString name;
+    Role role = Role::Waiter;
+};
+
+// What applying a command did: a refusal (why nothing changed), or its effect's answers.
+struct CommandResult {
+    std::optional<QString> refusal;
+    std::optional<BillRecord> bill;     // pay
+    std::optional<QString> afterwards;  // pay: what failed after the bill was stored
+    bool needsCustomer = false;         // pay refused for want of the delivery customer
+    std::optional<qint64> cancelledKey; // cancel: the unit for the CANCELLED ticket
+    QString approver;                   // cancel
+    bool merged = false;                // move
+
+    static CommandResult refused(const QString& why) {
+        CommandResult result;
+        result.refusal = why;
+        return result;
+    }
+};
