@@ -70,8 +70,10 @@ void AppState::_applySnapshot(const ReceivedSnapshot& snapshot) {
         order.ref = received.ref;
     }
     for (qint64 place : runningPlaces())
-        if (!snapshot.carts.contains(place) && !_isDirty(place))
+        if (!snapshot.carts.contains(place) && !_isDirty(place)) {
             m_orders.end(Place(place));
+            m_commandNotes.remove(place); // the order it told of has ended
+        }
 
     const QString signature =
         QStringList{dumpJson(snapshot.cartsJson),

@@ -119,10 +119,12 @@ private slots:
         w.click("payCash");
         QVERIFY(w.opened("payOrder"));
         w.click("accept");
-        QTRY_VERIFY(!w.find("orderScreen"));
         w.hub._startHubClient();
-        QTRY_COMPARE_WITH_TIMEOUT(w.state.commandNote(7),
-                                  "Not done: Another order is now at Table 7", 20'000);
+        QTRY_VERIFY(!w.find("orderScreen"));
+        // The answer comes within the phone's wait: the reason, not "the bill prints there".
+        QTRY_COMPARE_WITH_TIMEOUT(w.toastText(), "Not done: Another order is now at Table 7",
+                                  20'000);
+        QCOMPARE(w.state.commandNote(7), "Not done: Another order is now at Table 7");
         QCOMPARE(counter->store.db->todayBills().size(), 2u); // the counter's own payment only
         QTRY_VERIFY(w.find("table_7"));
         w.click("table_7");

@@ -115,24 +115,29 @@ bool Checkout::payViaMain(qint64 place, PayMode mode) {
         emit toast(*payment.refusal, 8);
         return false;
     }
-    reportPhonePayment();
+    reportPhonePayment(place);
     return true;
 }
 
 // The phone sends its queue at once while the network works, so the answer is given when the
-// queue has emptied, or when the phone went offline or the send took too long.
-void Checkout::reportPhonePayment() {
+// counter has answered, or when the phone went offline or the wait was over: a payment the
+// counter refused says why instead of claiming the bill prints.
+void Checkout::reportPhonePayment(qint64 place) {
     auto* watch = new QTimer(this);
     watch->setInterval(sendCheckMs);
-    auto check = [this, watch, deadline = QDeadlineTimer(sendWaitMs)] {
-        const bool sent = m_state.cmdQueue().empty();
-        if (!sent && m_state.canTransact() && !deadline.hasExpired())
+    auto check = [this, watch, place, deadline = QDeadlineTimer(sendWaitMs)] {
+        const bool answered = !m_state._isDirty(place);
+        if (!answered && m_state.canTransact() && !deadline.hasExpired())
             return;
         watch->deleteLater();
         watch->stop();
-        emit toast(sent ? QStringLiteral("Payment sent to the counter. The bill prints there.")
-                        : QStringLiteral("Payment saved on this phone. It goes to the counter as "
-                                         "soon as the network works."),
+        if (const QString note = m_state.commandNote(place);
+            answered && note.startsWith(QLatin1String("Not done")))
+            return emit toast(note, 8);
+        emit toast(m_state.cmdQueue().empty()
+                       ? QStringLiteral("Payment sent to the counter. The bill prints there.")
+                       : QStringLiteral("Payment saved on this phone. It goes to the counter as "
+                                        "soon as the network works."),
                    4);
     };
     connect(watch, &QTimer::timeout, this, check);

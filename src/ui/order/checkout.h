@@ -43,7 +43,7 @@ private:
     Printing& m_printing;
     void setPrintStatus(const QString& status);
     bool payViaMain(qint64 place, PayMode mode);
-    void reportPhonePayment();
+    void reportPhonePayment(qint64 place);
     static constexpr int sendCheckMs = 100;
     static constexpr int sendWaitMs = 5'000;
 
