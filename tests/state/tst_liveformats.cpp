@@ -4,7 +4,7 @@
 #include "state/livereceived.h"
 #include "state/livesnapshot.h"
 #include "state/ordercommand.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 
 #include <QCryptographicHash>
 #include <QtTest>
@@ -13,39 +13,31 @@
 namespace {
 using namespace std::chrono;
 
-// A counter whose menu, categories and settings are exactly the ones the test puts in the file.
-struct FixedCounter {
-    FixedCounter() {
-        Db& db = *store.db;
-        db.exec("DELETE FROM menu_items");
-        db.exec("DELETE FROM categories");
-        db.exec("DELETE FROM settings");
-        db.exec("INSERT INTO menu_items(id, name, price, gst, category, veg, half_price, in_stock, "
-                "addons, image, code, image_b64) VALUES (3, 'Paneer Tikka', 220, 5, 'Starters', 1, "
-                "120, 1, '[{\"n\":\"Cheese\",\"p\":30.0}]', NULL, 12, NULL)");
-        db.exec("INSERT INTO menu_items(id, name, price, gst, category, veg, in_stock, addons, "
-                "image, code, image_b64) VALUES (7, 'Masala Chai', 25.5, 0, 'Drinks', 0, 0, '[]', "
-                "'chai.png', NULL, 'AAEC')");
-        db.exec("INSERT INTO categories(id, name, sort, hidden) VALUES (1, 'Drinks', 2, 1)");
-        db.exec("INSERT INTO categories(id, name, sort, hidden) VALUES (2, 'Starters', 1, 0)");
-        for (const auto& [key, value] :
-             std::initializer_list<std::pair<const char*, const char*>>{{"tables", "12"},
-                                                                        {"biz_name", "Café Ürün"},
-                                                                        {"grid", "1"},
-                                                                        {"tok_1000", "20250610:4"},
-                                                                        {"kot", "0"}})
-            db.exec("INSERT INTO settings(key, value) VALUES (?, ?)",
-                    {key, QString::fromUtf8(value)});
-        state.load();
-    }
-    TestStore store;
-    AppState state{*store.db, store.clock};
-};
+// The menu, categories and settings that the fixed counter has and nothing else.
+void putFixedMenu(Db& db) {
+    db.exec("DELETE FROM menu_items");
+    db.exec("DELETE FROM categories");
+    db.exec("DELETE FROM settings");
+    db.exec("INSERT INTO menu_items(id, name, price, gst, category, veg, half_price, in_stock, "
+            "addons, image, code, image_b64) VALUES (3, 'Paneer Tikka', 220, 5, 'Starters', 1, "
+            "120, 1, '[{\"n\":\"Cheese\",\"p\":30.0}]', NULL, 12, NULL)");
+    db.exec("INSERT INTO menu_items(id, name, price, gst, category, veg, in_stock, addons, "
+            "image, code, image_b64) VALUES (7, 'Masala Chai', 25.5, 0, 'Drinks', 0, 0, '[]', "
+            "'chai.png', NULL, 'AAEC')");
+    db.exec("INSERT INTO categories(id, name, sort, hidden) VALUES (1, 'Drinks', 2, 1)");
+    db.exec("INSERT INTO categories(id, name, sort, hidden) VALUES (2, 'Starters', 1, 0)");
+    for (const auto& [key, value] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"tables", "12"},
+                                                                    {"biz_name", "Café Ürün"},
+                                                                    {"grid", "1"},
+                                                                    {"tok_1000", "20250610:4"},
+                                                                    {"kot", "0"}})
+        db.exec("INSERT INTO settings(key, value) VALUES (?, ?)", {key, QString::fromUtf8(value)});
+}
 
-struct Counter {
-    Counter() { state.load(); }
-    TestStore store;
-    AppState state{*store.db, store.clock};
+// A counter whose menu, categories and settings are exactly the ones the test puts in the file.
+struct FixedCounter : TestCounter {
+    FixedCounter() : TestCounter(putFixedMenu) {}
 };
 
 QString md5Of(const QByteArray& text) {
@@ -70,7 +62,7 @@ class TestLiveFormats : public QObject {
 private slots:
     void staticSnapshotIsTheExactTextAndItsDigest() {
         FixedCounter counter;
-        const Json snapshot = buildStatic(counter.state);
+        const Json snapshot = buildStatic(*counter.state);
         const QByteArray body =
             R"({"items":[)"
             R"({"id":3,"uid":"","name":"Paneer Tikka","price":220.0,"gst":5,"category":"Starters","veg":1,)"
@@ -93,20 +85,20 @@ private slots:
 
     void staticVersionFollowsEveryPart() {
         FixedCounter counter;
-        const QString before = textMember(buildStatic(counter.state), "version");
-        QCOMPARE(textMember(buildStatic(counter.state), "version"), before);
-        counter.state.setSetting("grid", "0"); // not a part of the snapshot
-        QCOMPARE(textMember(buildStatic(counter.state), "version"), before);
-        counter.state.setSetting("biz_footer", "Come again");
-        const QString afterSetting = textMember(buildStatic(counter.state), "version");
+        const QString before = textMember(buildStatic(*counter.state), "version");
+        QCOMPARE(textMember(buildStatic(*counter.state), "version"), before);
+        counter.state->setSetting("grid", "0"); // not a part of the snapshot
+        QCOMPARE(textMember(buildStatic(*counter.state), "version"), before);
+        counter.state->setSetting("biz_footer", "Come again");
+        const QString afterSetting = textMember(buildStatic(*counter.state), "version");
         QVERIFY(afterSetting != before);
-        counter.state.setInStock(*counter.state.menuItem(7), true);
-        QVERIFY(textMember(buildStatic(counter.state), "version") != afterSetting);
+        counter.state->setInStock(*counter.state->menuItem(7), true);
+        QVERIFY(textMember(buildStatic(*counter.state), "version") != afterSetting);
     }
 
     void dynamicSnapshotHoldsTheRunningOrders() {
-        Counter counter;
-        AppState& state = counter.state;
+        TestCounter counter;
+        AppState& state = *counter.state;
         state.saveLocal("device_name", "Counter 2");
         const qint64 chai = state.menu().front().id * 1000;
         const qint64 other = state.menu().back().id * 1000 + 1;
@@ -364,7 +356,7 @@ private slots:
     void snapshotIsReadWithStaticUnderItsMember() {
         QFETCH(bool, topLevel);
         FixedCounter counter;
-        const Json statics = buildStatic(counter.state);
+        const Json statics = buildStatic(*counter.state);
         Json answer = parsed(R"({"carts":{"4":{"lines":{"3000":2,"3011":1},"state":"cooking",)"
                              R"("since":1700000000000,"rounds":1,"sent":{"3000":2}},)"
                              R"("1002":{"lines":{"7000":1},"state":"new","since":5,"rounds":0,)"
@@ -478,14 +470,14 @@ private slots:
     }
 
     void clientIdIsMadeOnceAndSurvivesARestart() {
-        Counter counter;
+        TestCounter counter;
         counter.store.clock.set(TimePoint(microseconds(1'700'000'000'123'456)));
         // "p", the microseconds in base 36, then a random number below 9973.
-        const QString cid = counter.state._cid();
+        const QString cid = counter.state->_cid();
         QVERIFY2(QRegularExpression("^pgqll7vdgzk\\d{1,4}$").match(cid).hasMatch(),
                  qPrintable(cid));
         counter.store.clock.advance(seconds(5));
-        QCOMPARE(counter.state._cid(), cid);
+        QCOMPARE(counter.state->_cid(), cid);
         counter.store.reopen();
         AppState restarted(*counter.store.db, counter.store.clock);
         restarted.load();
@@ -494,17 +486,17 @@ private slots:
         // Another device set up at the same moment gets an id of its own.
         std::set<QString> ids;
         for (int i = 0; i < 5; ++i) {
-            Counter other;
+            TestCounter other;
             other.store.clock.set(TimePoint(microseconds(1'700'000'000'123'456)));
-            ids.insert(other.state._cid());
+            ids.insert(other.state->_cid());
         }
         QVERIFY(ids.size() > 1);
     }
 
     void sequenceKeepsCountingAcrossRestarts() {
-        Counter counter;
-        QCOMPARE(counter.state._nextSeq(), 1);
-        QCOMPARE(counter.state._nextSeq(), 2);
+        TestCounter counter;
+        QCOMPARE(counter.state->_nextSeq(), 1);
+        QCOMPARE(counter.state->_nextSeq(), 2);
         counter.store.reopen();
         AppState restarted(*counter.store.db, counter.store.clock);
         restarted.load();
@@ -513,8 +505,8 @@ private slots:
     }
 
     void appliedRecordTakesEachCommandOnce() {
-        Counter counter;
-        AppState& state = counter.state;
+        TestCounter counter;
+        AppState& state = *counter.state;
         QVERIFY(state.liveApplied().empty());
         QVERIFY(state._markLiveApplied(parsed(R"({"cid":"pa","seq":2,"type":"hold"})")));
         QVERIFY(!state._markLiveApplied(parsed(R"({"cid":"pa","seq":2,"type":"hold"})")));
@@ -534,12 +526,12 @@ private slots:
     }
 
     void damagedAppliedRecordIsLeftAsItWas() {
-        Counter counter;
-        counter.state.saveLocal("live_applied", "{not json");
-        QVERIFY(counter.state.liveApplied().empty());
-        QCOMPARE(counter.state.s("live_applied"), QString("{not json"));
-        QVERIFY(counter.state._markLiveApplied(parsed(R"({"cid":"pa","seq":1})")));
-        QCOMPARE(counter.state.s("live_applied"), QString(R"({"pa":1})"));
+        TestCounter counter;
+        counter.state->saveLocal("live_applied", "{not json");
+        QVERIFY(counter.state->liveApplied().empty());
+        QCOMPARE(counter.state->s("live_applied"), QString("{not json"));
+        QVERIFY(counter.state->_markLiveApplied(parsed(R"({"cid":"pa","seq":1})")));
+        QCOMPARE(counter.state->s("live_applied"), QString(R"({"pa":1})"));
     }
 };
 

@@ -1,29 +1,13 @@
 #include "state/appstate.h"
 #include "state/itemcheck.h"
 #include "state/photo.h"
-#include "support/named.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 
 #include <QImage>
 #include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
-struct Counter {
-    Counter() : state(*store.db, store.clock) { state.load(); }
-    TestStore store;
-    AppState state;
-
-    QStringList auditActions() {
-        QStringList lines;
-        for (const Row& r : store.db->rows("SELECT * FROM audit_log ORDER BY id"))
-            lines << r["action"].toString() + '|' + r["detail"].toString();
-        return lines;
-    }
-    MenuItem item(const QString& name) { return itemNamed(state, name); }
-    MenuCategory category(const QString& name) { return categoryNamed(state, name); }
-};
-
 QByteArray noisyPicture(int width, int height, const char* format) {
     QImage image(width, height, QImage::Format_RGB32);
     QRandomGenerator random(7);
@@ -101,10 +85,10 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, value);
         QFETCH(QString, message);
-        Counter c;
+        TestCounter c;
         MenuItem tea = c.item("Masala Tea");
         tea.code = 7;
-        c.state.saveItem(tea, false);
+        c.state->saveItem(tea, false);
         ItemDraft d;
         d.name = "Kulfi";
         d.category = "Desserts";
@@ -121,7 +105,7 @@ private slots:
             d.code = value;
         else
             d.addons = {{value.section('|', 0, 0), value.section('|', 1)}};
-        const auto result = checkItem(d, c.state);
+        const auto result = checkItem(d, *c.state);
         if (message.isEmpty()) {
             QVERIFY(std::holds_alternative<MenuItem>(result));
             const MenuItem& m = std::get<MenuItem>(result);
@@ -133,66 +117,66 @@ private slots:
     }
 
     void anItemKeepsItsOwnCode() {
-        Counter c;
+        TestCounter c;
         MenuItem tea = c.item("Masala Tea");
         tea.code = 7;
-        c.state.saveItem(tea, false);
+        c.state->saveItem(tea, false);
         ItemDraft d;
         d.id = tea.id;
         d.name = "Masala Tea";
         d.category = "Drinks";
         d.price = "15";
         d.code = "7";
-        QVERIFY(std::holds_alternative<MenuItem>(checkItem(d, c.state)));
+        QVERIFY(std::holds_alternative<MenuItem>(checkItem(d, *c.state)));
     }
 
     void nextFreeCode() {
-        Counter c;
-        QCOMPARE(c.state.nextFreeCode(), 1);
+        TestCounter c;
+        QCOMPARE(c.state->nextFreeCode(), 1);
         int code = 1;
         for (const char* name : {"Masala Tea", "Cold Coffee", "Veg Burger"}) {
             MenuItem m = c.item(name);
             m.code = code == 3 ? 4 : code;
             ++code;
-            c.state.saveItem(m, false);
+            c.state->saveItem(m, false);
         }
-        QCOMPARE(c.state.nextFreeCode(), 3);
+        QCOMPARE(c.state->nextFreeCode(), 3);
     }
 
     void auditOfItemChanges() {
-        Counter c;
+        TestCounter c;
         MenuItem m = c.item("Veg Burger");
         m.price = 90;
         m.inStock = false;
-        c.state.saveItem(m, false); // price and stock: only the price is told
-        c.state.setInStock(c.item("Veg Burger"), true);
+        c.state->saveItem(m, false); // price and stock: only the price is told
+        c.state->setInStock(c.item("Veg Burger"), true);
         MenuItem kulfi;
         kulfi.name = "Kulfi";
         kulfi.price = 60;
         kulfi.category = "Desserts";
-        c.state.saveItem(kulfi, true);
-        QCOMPARE(c.auditActions(), (QStringList{"Price changed|Veg Burger: Rs 80.0 to Rs 90.0",
-                                                "Stock switch|Veg Burger: available",
-                                                "Menu item added|Kulfi Rs 60.0"}));
-        QCOMPARE(c.state.menu().size(), 9u);
+        c.state->saveItem(kulfi, true);
+        QCOMPARE(c.auditTrail(), (QStringList{"Price changed|Veg Burger: Rs 80.0 to Rs 90.0",
+                                              "Stock switch|Veg Burger: available",
+                                              "Menu item added|Kulfi Rs 60.0"}));
+        QCOMPARE(c.state->menu().size(), 9u);
         QVERIFY(c.item("Veg Burger").inStock);
     }
 
     void deletingAnItemLeavesOpenOrders() {
-        Counter c;
+        TestCounter c;
         // Veg Burger is item 3: table 2 holds it with tea, table 5 holds only burgers.
         c.store.db->exec(
             "INSERT INTO carts(table_id, json) VALUES(2, '{\"3000\":1,\"1000\":2,\"3011\":1}'), "
             "(5, '{\"3000\":2,\"3001\":1}')");
         c.store.db->saveSetting("ometa", R"({"5":{"s":"cooking","t":5,"r":1,"p":null}})");
-        c.state.load();
-        c.state.deleteItem(c.item("Veg Burger"));
-        QCOMPARE(cartToJson(c.state.cartOf(2)), R"({"1000":2})");
-        QVERIFY(!c.state.orderAt(5)); // emptied: ended with its state
+        c.state->load();
+        c.state->deleteItem(c.item("Veg Burger"));
+        QCOMPARE(cartToJson(c.state->cartOf(2)), R"({"1000":2})");
+        QVERIFY(!c.state->orderAt(5)); // emptied: ended with its state
         QCOMPARE(c.store.db->loadCarts().size(), 1u);
-        QVERIFY(!c.state.s("ometa").contains("\"5\""));
-        QCOMPARE(c.auditActions().last(), "Menu item deleted|Veg Burger");
-        QCOMPARE(c.state.menu().size(), 7u);
+        QVERIFY(!c.state->s("ometa").contains("\"5\""));
+        QCOMPARE(c.auditTrail().last(), "Menu item deleted|Veg Burger");
+        QCOMPARE(c.state->menu().size(), 7u);
     }
 
     void categoryNameRules_data() {
@@ -215,51 +199,51 @@ private slots:
     void categoryNameRules() {
         QFETCH(QString, name);
         QFETCH(QString, message);
-        Counter c;
-        c.state.setCategoryHidden(c.category("Desserts"), true);
-        QCOMPARE(c.state.addCategory(name).value_or(""), message);
-        QCOMPARE(c.state.categoryList().size(), message.isEmpty() ? 5u : 4u);
+        TestCounter c;
+        c.state->setCategoryHidden(c.category("Desserts"), true);
+        QCOMPARE(c.state->addCategory(name).value_or(""), message);
+        QCOMPARE(c.state->categoryList().size(), message.isEmpty() ? 5u : 4u);
     }
 
     void renamingCategories() {
-        Counter c;
-        QVERIFY(!c.state.renameCategory(c.category("Snacks"), "snacks"));
+        TestCounter c;
+        QVERIFY(!c.state->renameCategory(c.category("Snacks"), "snacks"));
         QCOMPARE(c.item("Veg Burger").category, "snacks");
-        QCOMPARE(c.state.renameCategory(c.category("snacks"), "Drinks").value_or(""),
+        QCOMPARE(c.state->renameCategory(c.category("snacks"), "Drinks").value_or(""),
                  "This category already exists");
-        QCOMPARE(c.state.renameCategory(c.category("snacks"), "ALL").value_or(""),
+        QCOMPARE(c.state->renameCategory(c.category("snacks"), "ALL").value_or(""),
                  "\"All\" is already used for the full list");
-        QCOMPARE(c.auditActions(), QStringList{"Category renamed|Snacks to snacks"});
+        QCOMPARE(c.auditTrail(), QStringList{"Category renamed|Snacks to snacks"});
     }
 
     void deletingCategories() {
-        Counter c;
-        QCOMPARE(c.state.deleteCategory(c.category("Desserts")).value_or(""),
+        TestCounter c;
+        QCOMPARE(c.state->deleteCategory(c.category("Desserts")).value_or(""),
                  "Move its 1 item to another category first");
-        QCOMPARE(c.state.deleteCategory(c.category("Main Course")).value_or(""),
+        QCOMPARE(c.state->deleteCategory(c.category("Main Course")).value_or(""),
                  "Move its 3 items to another category first");
-        c.state.deleteItem(c.item("Chocolate Brownie"));
-        QVERIFY(!c.state.deleteCategory(c.category("Desserts")));
-        QCOMPARE(c.state.categoryList().size(), 3u);
-        QCOMPARE(c.auditActions().last(), "Category deleted|Desserts");
+        c.state->deleteItem(c.item("Chocolate Brownie"));
+        QVERIFY(!c.state->deleteCategory(c.category("Desserts")));
+        QCOMPARE(c.state->categoryList().size(), 3u);
+        QCOMPARE(c.auditTrail().last(), "Category deleted|Desserts");
     }
 
     void categoryLists() {
-        Counter c;
+        TestCounter c;
         MenuItem tea = c.item("Masala Tea");
         tea.category = "Chai"; // a category without a record
-        c.state.saveItem(tea, false);
-        c.state.setCategoryHidden(c.category("Snacks"), true);
-        std::vector<MenuCategory> order = c.state.categoryList();
+        c.state->saveItem(tea, false);
+        c.state->setCategoryHidden(c.category("Snacks"), true);
+        std::vector<MenuCategory> order = c.state->categoryList();
         std::reverse(order.begin(), order.end());
-        c.state.reorderCategories(order);
-        QCOMPARE(c.state.categories(),
+        c.state->reorderCategories(order);
+        QCOMPARE(c.state->categories(),
                  (QStringList{"All", "Desserts", "Main Course", "Drinks", "Chai"}));
-        QCOMPARE(c.state.allCategoryNames(),
+        QCOMPARE(c.state->allCategoryNames(),
                  (QStringList{"Desserts", "Main Course", "Snacks", "Drinks", "Chai"}));
-        QVERIFY(c.state.isHiddenCategory("Snacks"));
-        QVERIFY(!c.state.isHiddenCategory("snacks"));
-        QCOMPARE(c.auditActions(),
+        QVERIFY(c.state->isHiddenCategory("Snacks"));
+        QVERIFY(!c.state->isHiddenCategory("snacks"));
+        QCOMPARE(c.auditTrail(),
                  QStringList{"Category hidden|Snacks"}); // reordering is not audited
     }
 
@@ -276,7 +260,7 @@ private slots:
     }
 
     void savingAnItemCarriesItsPhoto() {
-        Counter c;
+        TestCounter c;
         const QString path = c.store.folder() + "/dal.png";
         {
             QFile f(path);
@@ -285,17 +269,17 @@ private slots:
         }
         MenuItem m = c.item("Butter Naan");
         m.image = path;
-        c.state.saveItem(m, false);
+        c.state->saveItem(m, false);
         const std::optional<QString> b64 = c.item("Butter Naan").imageB64;
         QVERIFY(b64 && !b64->isEmpty());
         QVERIFY(!QImage::fromData(QByteArray::fromBase64(b64->toLatin1())).isNull());
         // The same photo is not read again; a removed photo takes its copy with it.
         QFile::remove(path);
-        c.state.saveItem(c.item("Butter Naan"), false);
+        c.state->saveItem(c.item("Butter Naan"), false);
         QCOMPARE(c.item("Butter Naan").imageB64, b64);
         MenuItem without = c.item("Butter Naan");
         without.image.reset();
-        c.state.saveItem(without, false);
+        c.state->saveItem(without, false);
         QVERIFY(!c.item("Butter Naan").imageB64);
     }
 };

@@ -1,7 +1,7 @@
 #include "models/pricing.h"
 #include "state/appstate.h"
 #include "support/kitchen.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 
 #include <QtTest>
 
@@ -10,26 +10,13 @@ namespace {
 // Masala, 6 Chicken Biryani, 7 Butter Naan, 8 Chocolate Brownie.
 constexpr qint64 tea = 1000, coffee = 2000, burger = 3000, naan = 7000;
 
-struct Counter {
-    explicit Counter(TimePoint now = localTime(2025, 6, 10, 12, 0)) : store(now) { restart(); }
-    TestStore store;
-    std::unique_ptr<AppState> state;
+struct Counter : TestCounter {
+    explicit Counter(TimePoint now = localTime(2025, 6, 10, 12, 0)) : TestCounter(now) {}
 
-    void restart() {
-        state = std::make_unique<AppState>(*store.db, store.clock);
-        state->load();
-    }
     QString storedCart(qint64 place) {
         const auto rows = store.db->rows("SELECT json FROM carts WHERE table_id = ?", {place});
         return rows.empty() ? QString() : rows[0]["json"].toString();
     }
-    QStringList auditTrail() {
-        QStringList lines;
-        for (const Row& r : store.db->rows("SELECT * FROM audit_log ORDER BY id"))
-            lines << r["action"].toString() + '|' + r["detail"].toString();
-        return lines;
-    }
-    void later(int minutes) { store.clock.advance(std::chrono::minutes(minutes)); }
 };
 } // namespace
 

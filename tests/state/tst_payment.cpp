@@ -1,26 +1,19 @@
 #include "models/pricing.h"
 #include "state/appstate.h"
 #include "support/kitchen.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 
 #include <QtTest>
 
 namespace {
 constexpr qint64 tea = 1000, biryani = 6000;
 
-struct Counter {
-    Counter() : store(localTime(2025, 6, 10, 13, 0)), state(*store.db, store.clock) {
-        state.load();
-        state.addStaff("Anil", Role::Admin, "1111");
-        state.addStaff("Priya", Role::Manager, "2222");
-        state.addStaff("Ravi", Role::Cashier, "3333");
-        state.addStaff("Meena", Role::Manager, "4444");
-    }
-    TestStore store;
-    AppState state;
-    QString lastAudit() {
-        const Row r = store.db->rows("SELECT * FROM audit_log ORDER BY id DESC LIMIT 1")[0];
-        return r["action"].toString() + '|' + r["detail"].toString();
+struct Counter : TestCounter {
+    Counter() : TestCounter(localTime(2025, 6, 10, 13, 0)) {
+        state->addStaff("Anil", Role::Admin, "1111");
+        state->addStaff("Priya", Role::Manager, "2222");
+        state->addStaff("Ravi", Role::Cashier, "3333");
+        state->addStaff("Meena", Role::Manager, "4444");
     }
 };
 } // namespace
@@ -31,27 +24,27 @@ class TestPayment : public QObject {
 private slots:
     void payingFreesThePlaceAndMovesTheTakings() {
         Counter c;
-        c.state.login("3333");
-        c.state.change(4, tea, 2);
-        c.state.change(4, biryani, 1);
-        c.state.customerOf(4) = Customer{"Asha", "9845012345", true};
-        QCOMPARE(c.state.setDiscount(4, Discount{false, 10}),
+        c.state->login("3333");
+        c.state->change(4, tea, 2);
+        c.state->change(4, biryani, 1);
+        c.state->customerOf(4) = Customer{"Asha", "9845012345", true};
+        QCOMPARE(c.state->setDiscount(4, Discount{false, 10}),
                  "Only a manager or the owner gives discounts");
-        c.state.login("2222"); // the manager gives it
-        QCOMPARE(c.state.setDiscount(4, Discount{false, 10}), std::nullopt);
-        c.state.login("3333");
-        const BillRecord bill = c.state.pay(4, "UPI");
+        c.state->login("2222"); // the manager gives it
+        QCOMPARE(c.state->setDiscount(4, Discount{false, 10}), std::nullopt);
+        c.state->login("3333");
+        const BillRecord bill = c.state->pay(4, "UPI");
         QCOMPARE(bill.number, "INV/25-26/0001");
         QCOMPARE(bill.lines.size(), 2u);
         QCOMPARE(bill.lines[1].name, "Chicken Biryani");
         QCOMPARE(bill.totals.discount, 10.0);
-        QCOMPARE(c.state.stateOf(4), "free");
-        QVERIFY(!c.state.discountOf(4));
-        QVERIFY(c.state.customerOf(4).isEmpty());
+        QCOMPARE(c.state->stateOf(4), "free");
+        QVERIFY(!c.state->discountOf(4));
+        QVERIFY(c.state->customerOf(4).isEmpty());
         QVERIFY(c.store.db->loadCarts().empty());
-        QVERIFY(!c.state.s("ometa").contains("\"4\""));
-        QCOMPARE(c.store.db->loadSettings().value("ometa"), c.state.s("ometa"));
-        QCOMPARE(c.state.today().value("UPI"), static_cast<double>(bill.totals.total));
+        QVERIFY(!c.state->s("ometa").contains("\"4\""));
+        QCOMPARE(c.store.db->loadSettings().value("ometa"), c.state->s("ometa"));
+        QCOMPARE(c.state->today().value("UPI"), static_cast<double>(bill.totals.total));
         const Row row = c.store.db->rows("SELECT * FROM bills")[0];
         QCOMPARE(row["staff"].toString(), "Ravi");
         QCOMPARE(c.store.db->customerName("9845012345"), std::optional<QString>("Asha"));
@@ -59,11 +52,11 @@ private slots:
 
     void swiggyWithoutGst() {
         Counter c;
-        c.state.setSetting("gst_Swiggy", "0");
-        c.state.setSetting("commission_Swiggy", "18.5");
-        c.state.change(3002, biryani, 2);
-        c.state.setOrderRef(3002, "SWG-4471");
-        const BillRecord bill = c.state.pay(3002, "Online (Swiggy)", "Deepak");
+        c.state->setSetting("gst_Swiggy", "0");
+        c.state->setSetting("commission_Swiggy", "18.5");
+        c.state->change(3002, biryani, 2);
+        c.state->setOrderRef(3002, "SWG-4471");
+        const BillRecord bill = c.state->pay(3002, "Online (Swiggy)", "Deepak");
         QCOMPARE(bill.totals.tax, 0.0);
         QCOMPARE(bill.lines[0].gst, 0);
         const Row row = c.store.db->rows("SELECT * FROM bills")[0];
@@ -72,17 +65,17 @@ private slots:
         QCOMPARE(row["source"].toString(), "Swiggy");
         QCOMPARE(row["staff"].toString(), "Deepak");
         QCOMPARE(row["commission"].toDouble(), 520 * 18.5 / 100);
-        QVERIFY(!c.state.orderAt(3002));
-        QCOMPARE(c.state.today().value("Online"), 520.0);
+        QVERIFY(!c.state->orderAt(3002));
+        QCOMPARE(c.state->today().value("Online"), 520.0);
     }
 
     void aFailedPaymentLeavesTheOrder() {
         Counter c;
-        c.state.change(4, tea, 2);
+        c.state->change(4, tea, 2);
         c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON bills BEGIN SELECT "
                          "RAISE(ABORT, 'disk is full'); END");
-        QVERIFY_THROWS_EXCEPTION(std::exception, c.state.pay(4, "Cash"));
-        QCOMPARE(c.state.stateOf(4), "new");
+        QVERIFY_THROWS_EXCEPTION(std::exception, c.state->pay(4, "Cash"));
+        QCOMPARE(c.state->stateOf(4), "new");
         QCOMPARE(cartToJson(*c.store.db->loadCarts().get(4)), R"({"1000":2})");
     }
 
@@ -125,15 +118,15 @@ private slots:
         QFETCH(bool, needsCustomer);
         Counter c;
         if (place != 5)
-            c.state.change(place, tea, 1);
+            c.state->change(place, tea, 1);
         if (!name.isEmpty() || !phone.isEmpty())
-            c.state.customerOf(place) = Customer{name, phone, false};
-        const Payment paid = c.state.takePayment(place, PayMode(mode));
+            c.state->customerOf(place) = Customer{name, phone, false};
+        const Payment paid = c.state->takePayment(place, PayMode(mode));
         QCOMPARE(paid.refusal.value_or(""), refusal);
         QCOMPARE(paid.needsCustomer, needsCustomer);
         QCOMPARE(paid.bill.has_value(), refusal.isEmpty());
         QCOMPARE(c.store.db->rows("SELECT id FROM bills").size(), refusal.isEmpty() ? 1u : 0u);
-        QCOMPARE(c.state.stateOf(place), refusal.isEmpty() || place == 5 ? "free" : "new");
+        QCOMPARE(c.state->stateOf(place), refusal.isEmpty() || place == 5 ? "free" : "new");
         if (paid.bill && PayMode(mode) == PayMode::Online)
             QCOMPARE(paid.bill->mode, "Online (Swiggy)");
     }
@@ -141,30 +134,30 @@ private slots:
     // A store failure before the bill is stored is a refusal; the order stays for another try.
     void aPaymentNotStoredIsRefused() {
         Counter c;
-        c.state.change(4, tea, 2);
+        c.state->change(4, tea, 2);
         c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON bills BEGIN SELECT "
                          "RAISE(ABORT, 'disk is full'); END");
-        const Payment paid = c.state.takePayment(4, PayMode::Cash);
+        const Payment paid = c.state->takePayment(4, PayMode::Cash);
         QVERIFY(!paid.bill);
         QCOMPARE(paid.refusal.value_or(""), "Payment not saved: disk is full");
-        QCOMPARE(cartToJson(c.state.cartOf(4)), R"({"1000":2})");
+        QCOMPARE(cartToJson(c.state->cartOf(4)), R"({"1000":2})");
     }
 
     // Once the bill is stored the payment is done: a failure after it is reported as what it
     // is, never as an unpaid bill that the cashier would charge again.
     void aFailureAfterTheBillIsNotAnUnpaidBill() {
         Counter c;
-        c.state.change(4, tea, 2);
+        c.state->change(4, tea, 2);
         c.store.clock.set(localTime(2025, 6, 11, 10, 0)); // the next day: takings are read again
         // A bill whose total makes the sum of the day overflow, so that reading fails.
         c.store.db->exec("INSERT INTO bills(fy, seq, table_id, mode, total, created_at, uid, "
                          "updated_at) VALUES('25-26', 99, 1, 'Cash', 9223372036854775807, "
                          "'2025-06-11T09:00:00.000', 'x', 0)");
-        const Payment paid = c.state.takePayment(4, PayMode::Cash);
+        const Payment paid = c.state->takePayment(4, PayMode::Cash);
         QVERIFY(!paid.refusal);
         QVERIFY(paid.bill);
         QVERIFY(paid.afterwards.value_or("").startsWith("Today's takings could not be read: "));
-        QCOMPARE(c.state.stateOf(4), "free");
+        QCOMPARE(c.state->stateOf(4), "free");
         QCOMPARE(c.store.db->rows("SELECT id FROM bills WHERE table_id = 4").size(), 1u);
     }
 
@@ -172,37 +165,37 @@ private slots:
     // stored bills of that day.
     void todaysFiguresFollowPaymentsAndDays() {
         Counter c;
-        c.state.change(4, tea, 2);
-        c.state.pay(4, "Cash");
-        c.state.change(4, tea, 1);
-        c.state.pay(4, "Online (Swiggy)");
-        QCOMPARE(c.state.today().value("Cash"), 32.0);
-        QCOMPARE(c.state.today().value("Online"), 16.0);
-        QCOMPARE(c.state.today().value("count"), 2.0);
-        QCOMPARE(c.state.today(), c.store.db->todaySummary());
+        c.state->change(4, tea, 2);
+        c.state->pay(4, "Cash");
+        c.state->change(4, tea, 1);
+        c.state->pay(4, "Online (Swiggy)");
+        QCOMPARE(c.state->today().value("Cash"), 32.0);
+        QCOMPARE(c.state->today().value("Online"), 16.0);
+        QCOMPARE(c.state->today().value("count"), 2.0);
+        QCOMPARE(c.state->today(), c.store.db->todaySummary());
         c.store.clock.set(localTime(2025, 6, 11, 9, 0));
-        c.state.change(4, tea, 1);
-        c.state.pay(4, "UPI");
-        QCOMPARE(c.state.today().value("total"), 16.0);
-        QCOMPARE(c.state.today(), c.store.db->todaySummary());
+        c.state->change(4, tea, 1);
+        c.state->pay(4, "UPI");
+        QCOMPARE(c.state->today().value("total"), 16.0);
+        QCOMPARE(c.state->today(), c.store.db->todaySummary());
     }
 
     void voidRefusalsAndAVoid() {
         Counter c;
-        c.state.change(4, tea, 2);
-        c.state.pay(4, "Cash");
+        c.state->change(4, tea, 2);
+        c.state->pay(4, "Cash");
         const Row row = c.store.db->rows("SELECT * FROM bills")[0];
-        QCOMPARE(c.state.voidBill(row, "Wrong table", "3333").value_or(""),
+        QCOMPARE(c.state->voidBill(row, "Wrong table", "3333").value_or(""),
                  "Manager or Admin PIN required");
-        QCOMPARE(c.state.voidBill(row, "Wrong table", "9999").value_or(""),
+        QCOMPARE(c.state->voidBill(row, "Wrong table", "9999").value_or(""),
                  "Manager or Admin PIN required");
-        QCOMPARE(c.state.voidBill(row, "   ", "2222").value_or(""), "Reason is required");
-        QCOMPARE(c.state.today().value("Cash"), 32.0);
-        QVERIFY(!c.state.voidBill(row, " Wrong table ",
-                                  "4444")); // any manager, not just the signed-in one
+        QCOMPARE(c.state->voidBill(row, "   ", "2222").value_or(""), "Reason is required");
+        QCOMPARE(c.state->today().value("Cash"), 32.0);
+        QVERIFY(!c.state->voidBill(row, " Wrong table ",
+                                   "4444")); // any manager, not just the signed-in one
         QCOMPARE(c.lastAudit(),
                  "Bill voided|INV/25-26/0001, Rs 32, reason: Wrong table, approved by Meena");
-        QCOMPARE(c.state.today().value("Cash"), 0.0);
+        QCOMPARE(c.state->today().value("Cash"), 0.0);
         QCOMPARE(c.store.db->rows("SELECT void_by FROM bills")[0]["void_by"].toString(), "Meena");
     }
 
@@ -232,13 +225,13 @@ private slots:
         QFETCH(QString, pin);
         QFETCH(QString, answer);
         Counter c;
-        c.state.login(signedIn);
-        c.state.change(4, tea, 2);
-        ticketPrinted(c.state, 4);
-        const AppState::Cancellation result = c.state.cancelSentItem(4, tea, pin);
+        c.state->login(signedIn);
+        c.state->change(4, tea, 2);
+        ticketPrinted(*c.state, 4);
+        const AppState::Cancellation result = c.state->cancelSentItem(4, tea, pin);
         QCOMPARE(result.refusal.value_or(""), answer);
-        QCOMPARE(c.state.cartOf(4).value(tea), answer.isEmpty() ? 1 : 2);
-        QCOMPARE(c.state.sentQty(4, tea), answer.isEmpty() ? 1 : 2);
+        QCOMPARE(c.state->cartOf(4).value(tea), answer.isEmpty() ? 1 : 2);
+        QCOMPARE(c.state->sentQty(4, tea), answer.isEmpty() ? 1 : 2);
         if (answer.isEmpty()) {
             QCOMPARE(result.ticketKey, std::optional<qint64>(tea));
             QCOMPARE(c.lastAudit(), "Sent item cancelled|Table 4: Masala Tea, approved by Priya");
@@ -247,35 +240,35 @@ private slots:
 
     void cancellingTheLastUnitFreesThePlace() {
         Counter c;
-        c.state.login("1111");
-        c.state.change(7, tea, 1);
-        ticketPrinted(c.state, 7);
-        QCOMPARE(c.state.cancelSentItem(7, biryani, "1111").refusal.value_or(""),
+        c.state->login("1111");
+        c.state->change(7, tea, 1);
+        ticketPrinted(*c.state, 7);
+        QCOMPARE(c.state->cancelSentItem(7, biryani, "1111").refusal.value_or(""),
                  "Item not in this order");
-        const AppState::Cancellation result = c.state.cancelSentItem(7, tea, "1111");
+        const AppState::Cancellation result = c.state->cancelSentItem(7, tea, "1111");
         QVERIFY(!result.refusal);
         QCOMPARE(result.approver, "Anil");
-        QCOMPARE(c.state.stateOf(7), "free");
-        QVERIFY(!c.state.orderAt(7));
+        QCOMPARE(c.state->stateOf(7), "free");
+        QVERIFY(!c.state->orderAt(7));
         QVERIFY(c.store.db->loadCarts().empty());
     }
 
     void sendingWithTicketsOff() {
         Counter c;
-        c.state.change(4, tea, 1);
-        c.state._markSentWithoutTicket(4);
-        QCOMPARE(c.state.stateOf(4), "cooking");
-        QCOMPARE(c.state.sentQty(4, tea), 0); // nothing counts as sent
-        c.state.setOrderState(4, "ready");
-        c.state._markSentWithoutTicket(4);
-        QCOMPARE(c.state.stateOf(4), "ready");
+        c.state->change(4, tea, 1);
+        c.state->_markSentWithoutTicket(4);
+        QCOMPARE(c.state->stateOf(4), "cooking");
+        QCOMPARE(c.state->sentQty(4, tea), 0); // nothing counts as sent
+        c.state->setOrderState(4, "ready");
+        c.state->_markSentWithoutTicket(4);
+        QCOMPARE(c.state->stateOf(4), "ready");
     }
 
     void approvers() {
         Counter c;
-        QCOMPARE(c.state.approverFor("2222")->name, "Priya");
-        QVERIFY(!c.state.approverFor("3333"));
-        QVERIFY(!c.state.approverFor(""));
+        QCOMPARE(c.state->approverFor("2222")->name, "Priya");
+        QVERIFY(!c.state->approverFor("3333"));
+        QVERIFY(!c.state->approverFor(""));
     }
 };
 

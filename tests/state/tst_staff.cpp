@@ -1,17 +1,14 @@
 #include "state/appstate.h"
 #include "state/pin.h"
 #include "state/roles.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 
 #include <QtTest>
 
 namespace {
-struct Counter {
-    Counter() : state(*store.db, store.clock) { state.load(); }
-    TestStore store;
-    AppState state;
-
-    QStringList auditTrail() {
+struct Counter : TestCounter {
+    // Every audit entry as "who|action|detail", oldest first.
+    QStringList auditTrailWithNames() {
         QStringList lines;
         for (const Row& r : store.db->rows("SELECT * FROM audit_log ORDER BY id"))
             lines << r["user_name"].toString() + '|' + r["action"].toString() + '|' +
@@ -19,7 +16,7 @@ struct Counter {
         return lines;
     }
     const Staff& staffNamed(const QString& name) {
-        for (const Staff& s : state.staff())
+        for (const Staff& s : state->staff())
             if (s.name == name)
                 return s;
         qFatal("no staff member %s", qPrintable(name));
@@ -75,52 +72,52 @@ private slots:
         QFETCH(QString, pin);
         QFETCH(QString, message);
         Counter c;
-        QVERIFY(!c.state.addStaff("Anil", Role::Admin, "1111"));
-        QCOMPARE(c.state.addStaff(name, Role::Waiter, pin).value_or(""), message);
-        QCOMPARE(c.state.staff().size(), message.isEmpty() ? 2u : 1u);
+        QVERIFY(!c.state->addStaff("Anil", Role::Admin, "1111"));
+        QCOMPARE(c.state->addStaff(name, Role::Waiter, pin).value_or(""), message);
+        QCOMPARE(c.state->staff().size(), message.isEmpty() ? 2u : 1u);
         if (message.isEmpty())
-            QCOMPARE(c.state.staff()[1].name, "Meena");
+            QCOMPARE(c.state->staff()[1].name, "Meena");
     }
 
     void firstOwnerIsNotAuditedThenSignsIn() {
         Counter c;
-        QVERIFY(c.state.needsSetup());
-        QVERIFY(!c.state.addStaff("Anil", Role::Admin, "1111"));
-        QVERIFY(!c.state.needsSetup());
-        QVERIFY(c.auditTrail().isEmpty());
-        QVERIFY(c.state.login("1111"));
-        QVERIFY(!c.state.addStaff("Meena", Role::Waiter, "2222"));
-        QCOMPARE(c.auditTrail(),
+        QVERIFY(c.state->needsSetup());
+        QVERIFY(!c.state->addStaff("Anil", Role::Admin, "1111"));
+        QVERIFY(!c.state->needsSetup());
+        QVERIFY(c.auditTrailWithNames().isEmpty());
+        QVERIFY(c.state->login("1111"));
+        QVERIFY(!c.state->addStaff("Meena", Role::Waiter, "2222"));
+        QCOMPARE(c.auditTrailWithNames(),
                  (QStringList{"Anil|Login|Admin / Owner", "Anil|Staff added|Meena (Waiter)"}));
     }
 
     void wrongPinKeepsTheSignIn() {
         Counter c;
-        c.state.addStaff("Anil", Role::Admin, "1111");
-        QVERIFY(c.state.login("1111"));
-        QVERIFY(!c.state.login("9999"));
-        QCOMPARE(c.state.current()->name, "Anil");
-        QCOMPARE(c.auditTrail().last(), "-|Login failed|Wrong PIN entered");
-        c.state.logout();
-        QVERIFY(!c.state.current());
-        QCOMPARE(c.auditTrail().last(), "Anil|Lock|Signed out");
-        c.state.audit("Report exported", "Sales XLSX");
-        QCOMPARE(c.auditTrail().last(), "-|Report exported|Sales XLSX");
+        c.state->addStaff("Anil", Role::Admin, "1111");
+        QVERIFY(c.state->login("1111"));
+        QVERIFY(!c.state->login("9999"));
+        QCOMPARE(c.state->current()->name, "Anil");
+        QCOMPARE(c.auditTrailWithNames().last(), "-|Login failed|Wrong PIN entered");
+        c.state->logout();
+        QVERIFY(!c.state->current());
+        QCOMPARE(c.auditTrailWithNames().last(), "Anil|Lock|Signed out");
+        c.state->audit("Report exported", "Sales XLSX");
+        QCOMPARE(c.auditTrailWithNames().last(), "-|Report exported|Sales XLSX");
     }
 
     void resettingPins() {
         Counter c;
-        c.state.addStaff("Anil", Role::Admin, "1111");
-        c.state.addStaff("Meena", Role::Waiter, "2222");
-        c.state.login("1111");
+        c.state->addStaff("Anil", Role::Admin, "1111");
+        c.state->addStaff("Meena", Role::Waiter, "2222");
+        c.state->login("1111");
         const Staff meena = c.staffNamed("Meena");
-        QCOMPARE(c.state.resetPin(meena, "12").value_or(""), "PIN must be 4 to 6 digits");
-        QCOMPARE(c.state.resetPin(meena, "1111").value_or(""),
+        QCOMPARE(c.state->resetPin(meena, "12").value_or(""), "PIN must be 4 to 6 digits");
+        QCOMPARE(c.state->resetPin(meena, "1111").value_or(""),
                  "This PIN is already used by someone else");
-        QVERIFY(!c.state.resetPin(meena, "2222")); // her own PIN again is fine
-        QVERIFY(!c.state.resetPin(c.staffNamed("Anil"), "7777"));
-        QCOMPARE(c.state.current()->pinHash, hashPin("7777")); // the signed-in record follows
-        QCOMPARE(c.auditTrail().last(), "Anil|PIN reset|Anil");
+        QVERIFY(!c.state->resetPin(meena, "2222")); // her own PIN again is fine
+        QVERIFY(!c.state->resetPin(c.staffNamed("Anil"), "7777"));
+        QCOMPARE(c.state->current()->pinHash, hashPin("7777")); // the signed-in record follows
+        QCOMPARE(c.auditTrailWithNames().last(), "Anil|PIN reset|Anil");
     }
 
     void changingOwnPin_data() {
@@ -153,49 +150,49 @@ private slots:
         QFETCH(QString, newPin);
         QFETCH(QString, message);
         Counter c;
-        c.state.addStaff("Anil", Role::Admin, "1111");
-        c.state.addStaff("Meena", Role::Waiter, "2222");
+        c.state->addStaff("Anil", Role::Admin, "1111");
+        c.state->addStaff("Meena", Role::Waiter, "2222");
         if (signedIn)
-            c.state.login("1111");
-        QCOMPARE(c.state.changeOwnPin(oldPin, newPin).value_or(""), message);
+            c.state->login("1111");
+        QCOMPARE(c.state->changeOwnPin(oldPin, newPin).value_or(""), message);
         QCOMPARE(c.staffNamed("Anil").pinHash, hashPin(message.isEmpty() ? "5555" : "1111"));
         if (message.isEmpty()) {
-            QCOMPARE(c.state.current()->pinHash, hashPin("5555"));
-            QCOMPARE(c.auditTrail().last(), "Anil|PIN changed|Anil");
+            QCOMPARE(c.state->current()->pinHash, hashPin("5555"));
+            QCOMPARE(c.auditTrailWithNames().last(), "Anil|PIN changed|Anil");
         }
     }
 
     void removingStaff() {
         Counter c;
-        c.state.addStaff("Anil", Role::Admin, "1111");
-        c.state.addStaff("Ravi", Role::Manager, "2222");
-        c.state.addStaff("Meena", Role::Waiter, "3333");
-        c.state.login("2222");
-        QCOMPARE(c.state.removeStaff(c.staffNamed("Ravi")).value_or(""),
+        c.state->addStaff("Anil", Role::Admin, "1111");
+        c.state->addStaff("Ravi", Role::Manager, "2222");
+        c.state->addStaff("Meena", Role::Waiter, "3333");
+        c.state->login("2222");
+        QCOMPARE(c.state->removeStaff(c.staffNamed("Ravi")).value_or(""),
                  "You cannot remove yourself");
-        QCOMPARE(c.state.removeStaff(c.staffNamed("Anil")).value_or(""),
+        QCOMPARE(c.state->removeStaff(c.staffNamed("Anil")).value_or(""),
                  "At least one Admin is required");
-        QVERIFY(!c.state.removeStaff(c.staffNamed("Meena")));
-        QCOMPARE(c.auditTrail().last(), "Ravi|Staff removed|Meena (Waiter)");
+        QVERIFY(!c.state->removeStaff(c.staffNamed("Meena")));
+        QCOMPARE(c.auditTrailWithNames().last(), "Ravi|Staff removed|Meena (Waiter)");
         // Her PIN is free again.
-        QVERIFY(!c.state.addStaff("Sita", Role::Admin, "3333"));
-        QVERIFY(!c.state.removeStaff(c.staffNamed("Anil"))); // one of two admins
-        QCOMPARE(c.state.staff().size(), 2u);
+        QVERIFY(!c.state->addStaff("Sita", Role::Admin, "3333"));
+        QVERIFY(!c.state->removeStaff(c.staffNamed("Anil"))); // one of two admins
+        QCOMPARE(c.state->staff().size(), 2u);
     }
 
     void tableCount() {
         Counter c;
         c.store.db->exec("INSERT INTO carts(table_id, json) VALUES(7, '{\"1000\":1}'), "
                          "(12, '{\"1000\":1}'), (1003, '{\"1000\":1}')");
-        c.state.load();
-        QCOMPARE(c.state.setTableCount(0).value_or(""), "Tables must be between 1 and 60");
-        QCOMPARE(c.state.setTableCount(61).value_or(""), "Tables must be between 1 and 60");
-        QCOMPARE(c.state.setTableCount(5).value_or(""), "Table 12 has a running order");
-        QCOMPARE(c.state.tableCount(), 9);
-        QVERIFY(!c.state.setTableCount(12));
-        QCOMPARE(c.state.tableCount(), 12);
+        c.state->load();
+        QCOMPARE(c.state->setTableCount(0).value_or(""), "Tables must be between 1 and 60");
+        QCOMPARE(c.state->setTableCount(61).value_or(""), "Tables must be between 1 and 60");
+        QCOMPARE(c.state->setTableCount(5).value_or(""), "Table 12 has a running order");
+        QCOMPARE(c.state->tableCount(), 9);
+        QVERIFY(!c.state->setTableCount(12));
+        QCOMPARE(c.state->tableCount(), 12);
         QCOMPARE(c.store.db->loadSettings().value("tables"), "12");
-        QCOMPARE(c.auditTrail().last(), "-|Tables changed|12 tables");
+        QCOMPARE(c.auditTrailWithNames().last(), "-|Tables changed|12 tables");
     }
 
     // Role names written into the file by hand or by other tools, in any case.
@@ -214,12 +211,12 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(Role, role);
         Counter c;
-        QVERIFY(!c.state.addStaff("Anil", Role::Admin, "1111"));
+        QVERIFY(!c.state->addStaff("Anil", Role::Admin, "1111"));
         c.store.db->exec("UPDATE staff SET role = ? WHERE name = 'Anil'", {stored});
-        c.state.load();
-        QVERIFY(c.state.login("1111"));
-        QCOMPARE(c.state.current()->role, role);
-        QCOMPARE(c.auditTrail().last(), "Anil|Login|" + roleLabel(role));
+        c.state->load();
+        QVERIFY(c.state->login("1111"));
+        QCOMPARE(c.state->current()->role, role);
+        QCOMPARE(c.auditTrailWithNames().last(), "Anil|Login|" + roleLabel(role));
     }
 
     void whatEachRoleMayDo() {

@@ -2,6 +2,7 @@
 #include "printing/nospooler.h"
 #include "printing/slips.h"
 #include "reports/billfixture.h"
+#include "support/testcounter.h"
 #include "support/testprinter.h"
 #include "support/teststore.h"
 #include "ui/common/billdetailcontroller.h"
@@ -14,31 +15,30 @@
 namespace {
 // A counter with a paid bill of two lines, a discount and the service charge, a manager who may
 // approve voids, and printers reached over real sockets.
-struct Counter {
-    Counter() {
-        state.load();
-        state.addStaff("Anil", Role::Admin, "1111");
-        state.addStaff("Priya", Role::Manager, "2222");
-        state.addStaff("Ravi", Role::Cashier, "3333");
-        state.addStaff("Suresh", Role::Waiter, "4444");
-        state.login("3333");
-        state.setServiceCharge(true);
-        const MenuItem& first = state.menu().at(0);
-        const MenuItem& second = state.menu().at(1);
-        state.change(4, first.id * 1000, 2);
-        state.change(4, second.id * 1000, 1);
-        state.login("2222"); // a manager gives the discount
-        state.setDiscount(4, Discount{false, 10});
-        state.login("3333");
-        paid = state.pay(4, "UPI");
+struct Counter : TestCounter {
+    Counter() : TestCounter(localTime(2025, 6, 10, 19, 45)) {
+        state->addStaff("Anil", Role::Admin, "1111");
+        state->addStaff("Priya", Role::Manager, "2222");
+        state->addStaff("Ravi", Role::Cashier, "3333");
+        state->addStaff("Suresh", Role::Waiter, "4444");
+        state->login("3333");
+        state->setServiceCharge(true);
+        const MenuItem& first = state->menu().at(0);
+        const MenuItem& second = state->menu().at(1);
+        state->change(4, first.id * 1000, 2);
+        state->change(4, second.id * 1000, 1);
+        state->login("2222"); // a manager gives the discount
+        state->setDiscount(4, Discount{false, 10});
+        state->login("3333");
+        paid = state->pay(4, "UPI");
         id = store.db->rows("SELECT id FROM bills")[0]["id"].toLongLong();
-        detail.setState(&state);
+        detail.setState(state.get());
         detail.setPrinting(&printing);
         detail.setBillId(id);
     }
     void billPrinterAt(quint16 port) {
-        state.setSetting("bill_host", "127.0.0.1");
-        state.setSetting("bill_port", QString::number(port));
+        state->setSetting("bill_host", "127.0.0.1");
+        state->setSetting("bill_port", QString::number(port));
     }
     Row row() { return store.db->rows("SELECT * FROM bills WHERE id = ?", {id})[0]; }
     QStringList audit(const QString& action) {
@@ -57,11 +57,9 @@ struct Counter {
         return said.first().first().toString();
     }
 
-    TestStore store{localTime(2025, 6, 10, 19, 45)};
-    AppState state{*store.db, store.clock};
     Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(),
                       std::chrono::milliseconds(3000)};
-    Printing printing{state, printers};
+    Printing printing{*state, printers};
     BillDetailController detail;
     BillRecord paid;
     qint64 id = 0;
@@ -109,7 +107,7 @@ private slots:
         c.store.db->exec("UPDATE bills SET lines = ?, sub = 141587.5, discount = 1000, "
                          "tax = 7029.38, service = 0, round = 0.12, total = 147617 WHERE id = ?",
                          {R"([{"n":"Banquet","q":10,"p":14158.75,"g":5}])", c.id});
-        c.state.notifyListeners();
+        c.state->notifyListeners();
         QCOMPARE(texts(c.detail.lines(), "left", "right"),
                  QStringList{"Banquet x10 = 1,41,587.50"});
         QCOMPARE(texts(c.detail.amounts(), "label", "value"),
@@ -123,7 +121,7 @@ private slots:
     void aBillWithoutDiscountOrServiceLeavesThemOut() {
         Counter c;
         c.store.db->exec("UPDATE bills SET discount = 0, service = 0 WHERE id = ?", {c.id});
-        c.state.notifyListeners();
+        c.state->notifyListeners();
         QStringList labels;
         for (const QVariant& a : c.detail.amounts())
             labels << a.toMap().value("label").toString();
@@ -144,7 +142,7 @@ private slots:
         QCOMPARE(c.reprinted(), "Bill sent to printer");
         QTRY_COMPARE(printer.jobs.size(), 1);
         QCOMPARE(printer.jobs[0],
-                 buildBill(billFromRow(c.row()), Business::fromSettings(c.state.settings()), 48));
+                 buildBill(billFromRow(c.row()), Business::fromSettings(c.state->settings()), 48));
         QCOMPARE(c.audit("Bill reprinted"), QStringList{"INV/25-26/0001"});
     }
 
@@ -192,11 +190,11 @@ private slots:
         QFETCH(QString, pin);
         QFETCH(QString, message);
         Counter c;
-        const double before = c.state.today().value("total");
+        const double before = c.state->today().value("total");
         QCOMPARE(c.detail.voidBill(reason, pin), message);
         QVERIFY(!c.detail.voided());
         QCOMPARE(c.row().value("voided").toLongLong(), 0);
-        QCOMPARE(c.state.today().value("total"), before);
+        QCOMPARE(c.state->today().value("total"), before);
         QVERIFY(c.audit("Bill voided").isEmpty());
     }
 
@@ -205,7 +203,7 @@ private slots:
         QCOMPARE(c.detail.voidBill("Guest left", "2222"), "");
         QVERIFY(c.detail.voided());
         QCOMPARE(c.detail.voidText(), "VOID · Guest left · approved by Priya");
-        QCOMPARE(c.state.today().value("total"), 0.0);
+        QCOMPARE(c.state->today().value("total"), 0.0);
         // A bill already void keeps its first reason and approver.
         QCOMPARE(c.detail.voidBill("Again", "1111"), "This bill is already void");
         QCOMPARE(c.row().value("void_by").toString(), "Priya");
@@ -216,7 +214,7 @@ private slots:
     // the store's message, nothing is voided, and a later try goes through.
     void voidWhileTheStoreIsLocked() {
         Counter c;
-        const double before = c.state.today().value("total");
+        const double before = c.state->today().value("total");
         {
             SQLite::Database other(c.store.filePath().toStdString(), SQLite::OPEN_READWRITE);
             other.exec("BEGIN IMMEDIATE");
@@ -227,7 +225,7 @@ private slots:
         }
         QVERIFY(!c.detail.voided());
         QCOMPARE(c.row().value("voided").toLongLong(), 0);
-        QCOMPARE(c.state.today().value("total"), before);
+        QCOMPARE(c.state->today().value("total"), before);
         QVERIFY(c.audit("Bill voided").isEmpty());
         QCOMPARE(c.detail.voidBill("Guest left", "2222"), "");
         QVERIFY(c.detail.voided());

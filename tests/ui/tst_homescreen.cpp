@@ -1,5 +1,5 @@
 #include "state/appstate.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 #include "ui/common/format.h"
 #include "ui/home/homecontroller.h"
 #include "ui/home/homenotices.h"
@@ -10,16 +10,15 @@ using namespace std::chrono_literals;
 
 namespace {
 // A counter on a real store at 14:00 on 10 June 2025, with the sample menu.
-struct Counter {
-    Counter() {
-        state.load();
-        state.addStaff("Anil", Role::Admin, "1111");
-        state.login("1111");
-        home.setState(&state);
+struct Counter : TestCounter {
+    Counter() : TestCounter(localTime(2025, 6, 10, 14, 0)) {
+        state->addStaff("Anil", Role::Admin, "1111");
+        state->login("1111");
+        home.setState(state.get());
     }
     // A running order of n of the first menu item.
     void order(qint64 place, qint64 n = 1) {
-        state.change(place, state.menu().front().id * 1000, n);
+        state->change(place, state->menu().front().id * 1000, n);
     }
     QStringList column(const QVariantList& rows, const char* key) const {
         QStringList out;
@@ -28,8 +27,6 @@ struct Counter {
         return out;
     }
 
-    TestStore store{localTime(2025, 6, 10, 14, 0)};
-    AppState state{*store.db, store.clock};
     HomeController home;
 };
 } // namespace
@@ -103,15 +100,15 @@ private slots:
         QFETCH(QString, text);
         Counter c;
         // The program carries no server address of its own: an empty cell is one the owner typed.
-        c.state.setSetting("api_url", apiUrl.isEmpty() ? "https://cloud.spicehut.in" : apiUrl);
-        c.state.setSetting("cloud_token", token);
-        c.state.setSetting("sync_initialized", initialized);
-        c.state.setSetting("hub_mode", hubMode);
+        c.state->setSetting("api_url", apiUrl.isEmpty() ? "https://cloud.spicehut.in" : apiUrl);
+        c.state->setSetting("cloud_token", token);
+        c.state->setSetting("sync_initialized", initialized);
+        c.state->setSetting("hub_mode", hubMode);
         bool hours = false;
         const int ago = lastBackup.toInt(&hours);
-        c.state.setSetting("last_backup_ms",
-                           hours ? QString::number(c.store.clock.nowMs() - ago * 3'600'000LL)
-                                 : lastBackup);
+        c.state->setSetting("last_backup_ms",
+                            hours ? QString::number(c.store.clock.nowMs() - ago * 3'600'000LL)
+                                  : lastBackup);
         QCOMPARE(c.home.backupText(), text);
     }
 
@@ -141,14 +138,14 @@ private slots:
         Counter c;
         QCOMPARE(c.home.updateText(), "");
         QCOMPARE(c.home.download(), "Could not open the download address");
-        c.state.setProperty("newVersion", "1.2.0");
-        c.state.setProperty("updateUrl", "https://kelvora.in/download");
+        c.state->setProperty("newVersion", "1.2.0");
+        c.state->setProperty("updateUrl", "https://kelvora.in/download");
         QCOMPARE(c.home.updateText(), "A new version of kelvora is available (1.2.0).");
-        c.state.setProperty("updateNotes", "Faster reports.");
+        c.state->setProperty("updateNotes", "Faster reports.");
         QCOMPARE(c.home.updateText(),
                  "A new version of kelvora is available (1.2.0). Faster reports.");
         // Anything but a web address is never handed to the system.
-        c.state.setProperty("updateUrl", "file:///etc/passwd");
+        c.state->setProperty("updateUrl", "file:///etc/passwd");
         QCOMPARE(c.home.download(), "Could not open the download address");
     }
 
@@ -183,8 +180,8 @@ private slots:
     void platformOrdersAreToReceive() {
         Counter c;
         c.order(3001, 2); // Swiggy #1
-        c.state.pay(3001, "Online (Swiggy)");
-        const double total = c.state.today().value("total");
+        c.state->pay(3001, "Online (Swiggy)");
+        const double total = c.state->today().value("total");
         QVERIFY(total > 0);
         const QVariantList figures = c.home.figures();
         QCOMPARE(figures.size(), 6);
@@ -198,12 +195,12 @@ private slots:
     void voidedBillIsListedButNotCounted() {
         Counter c;
         c.order(4);
-        c.state.pay(4, "Cash");
+        c.state->pay(4, "Cash");
         c.store.clock.advance(5min);
         c.order(5);
-        const BillRecord kept = c.state.pay(5, "UPI");
+        const BillRecord kept = c.state->pay(5, "UPI");
         const Row voided = c.store.db->rows("SELECT * FROM bills WHERE table_id = 4")[0];
-        QCOMPARE(c.state.voidBill(voided, "Wrong table", "1111"), std::nullopt);
+        QCOMPARE(c.state->voidBill(voided, "Wrong table", "1111"), std::nullopt);
         QCOMPARE(c.home.billsText(), "1");
         QCOMPARE(c.home.salesText(), Format().inr(static_cast<double>(kept.totals.total)));
         const QVariantList latest = c.home.latestBills();
@@ -218,7 +215,7 @@ private slots:
     void latestBillsTheStoreCannotRead() {
         Counter c;
         c.order(4);
-        c.state.pay(4, "Cash");
+        c.state->pay(4, "Cash");
         const QVariantList figures = c.home.figures();
         QCOMPARE(c.home.latestBills().size(), 1);
         QCOMPARE(c.home.property("problem").toString(), "");
@@ -233,12 +230,12 @@ private slots:
         QVERIFY(c.home.latestBills().isEmpty());
         QCOMPARE(c.home.figures(), figures);
         QCOMPARE(c.home.runningCount(), 1);
-        c.state.logout();
-        QVERIFY(!c.state.current());
-        QVERIFY(c.state.login("1111"));
+        c.state->logout();
+        QVERIFY(!c.state->current());
+        QVERIFY(c.state->login("1111"));
 
         execElsewhere(c.store.filePath(), "ALTER TABLE away RENAME TO bills");
-        c.state.notifyListeners();
+        c.state->notifyListeners();
         QCOMPARE(c.home.property("problem").toString(), "");
         QCOMPARE(c.column(c.home.latestBills(), "title"), QStringList{"Table 4 · Cash"});
     }
@@ -251,7 +248,7 @@ private slots:
             {5, "billreq"}, {6, "ready"},  {7, "cooking"}};
         for (const auto& [place, state] : orders) {
             c.order(place);
-            c.state.setOrderState(place, state);
+            c.state->setOrderState(place, state);
             c.store.clock.advance(1min);
         }
         QCOMPARE(c.home.runningCount(), 7);
@@ -286,20 +283,20 @@ private slots:
         QFETCH(QString, pin);
         QFETCH(bool, shown);
         Counter c;
-        c.state.addStaff("Priya", Role::Manager, "2222");
-        c.state.addStaff("Ravi", Role::Cashier, "3333");
-        c.state.addStaff("Suresh", Role::Waiter, "4444");
-        c.state.addStaff("Lal", Role::Kitchen, "5555");
-        c.state.logout();
+        c.state->addStaff("Priya", Role::Manager, "2222");
+        c.state->addStaff("Ravi", Role::Cashier, "3333");
+        c.state->addStaff("Suresh", Role::Waiter, "4444");
+        c.state->addStaff("Lal", Role::Kitchen, "5555");
+        c.state->logout();
         if (!pin.isEmpty())
-            QVERIFY(c.state.login(pin));
+            QVERIFY(c.state->login(pin));
         QCOMPARE(c.home.showFigures(), shown);
     }
 
     void clientShowsNoLatestBills() {
         Counter c;
         QSignalSpy changed(&c.home, &HomeController::changed);
-        c.state.setSetting("hub_mode", "cloud");
+        c.state->setSetting("hub_mode", "cloud");
         QVERIFY(!changed.isEmpty());
         QVERIFY(!c.home.showLatestBills());
         QVERIFY(c.home.latestBills().isEmpty());

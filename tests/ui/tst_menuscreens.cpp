@@ -1,4 +1,4 @@
-#include "support/named.h"
+#include "support/testcounter.h"
 #include "support/teststore.h"
 #include "ui/menu/categoriescontroller.h"
 #include "ui/menu/itemformcontroller.h"
@@ -19,15 +19,13 @@ void clearSampleMenu(Db& db) {
 
 // Snacks (Paneer Tikka, code 12, with a half price and two add-ons), Drinks (Lassi, no code),
 // the hidden Secret (Chef Special) and Chaat, which has an item but no category record.
-struct Counter {
-    Counter() : state(*store.db, store.clock) {
-        clearSampleMenu(*store.db);
-        state.load();
-        state.addStaff("Anil", Role::Admin, "1111");
-        state.login("1111");
+struct Counter : TestCounter {
+    Counter() : TestCounter(clearSampleMenu) {
+        state->addStaff("Anil", Role::Admin, "1111");
+        state->login("1111");
         for (const char* name : {"Snacks", "Drinks", "Secret"})
-            state.addCategory(name);
-        state.setCategoryHidden(category("Secret"), true);
+            state->addCategory(name);
+        state->setCategoryHidden(category("Secret"), true);
         add("Paneer Tikka", "Snacks", 180, 12, 100, {{"Extra cheese", 20}, {"Mint dip", 7.5}});
         add("Lassi", "Drinks", 60.5);
         add("Chef Special", "Secret", 300, 7);
@@ -45,14 +43,7 @@ struct Counter {
         m.halfPrice = half;
         m.addons = std::move(addons);
         m.veg = veg;
-        state.saveItem(m, true);
-    }
-    MenuItem item(const QString& name) { return itemNamed(state, name); }
-    MenuCategory category(const QString& name) { return categoryNamed(state, name); }
-    int auditCount() { return store.db->rows("SELECT id FROM audit_log").size(); }
-    QString lastAudit() {
-        const auto rows = store.db->rows("SELECT * FROM audit_log ORDER BY id DESC LIMIT 1");
-        return rows[0]["action"].toString() + '|' + rows[0]["detail"].toString();
+        state->saveItem(m, true);
     }
     QStringList storedCategoryOrder() {
         QStringList names;
@@ -61,8 +52,6 @@ struct Counter {
         return names;
     }
     QString imagesFolder() const { return store.folder() + "/item_images"; }
-    TestStore store;
-    AppState state;
 };
 
 using Addons = QList<QStringList>;
@@ -224,15 +213,15 @@ private slots:
         QFETCH(Addons, addons);
         QFETCH(QString, message);
         Counter c;
-        const auto before = c.state.menu().size();
+        const auto before = c.state->menu().size();
         const int audits = c.auditCount();
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QSignalSpy finished(&form, &ItemFormController::finished);
         fill(form, name, cat, price, half, code, addons);
         QVERIFY(!form.save());
         QCOMPARE(form.error(), message);
-        QCOMPARE(c.state.menu().size(), before);
+        QCOMPARE(c.state->menu().size(), before);
         QCOMPARE(c.store.db->menuItems().size(), before);
         QCOMPARE(c.auditCount(), audits);
         QCOMPARE(finished.count(), 0);
@@ -263,7 +252,7 @@ private slots:
         QFETCH(QString, stored);
         Counter c;
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QSignalSpy finished(&form, &ItemFormController::finished);
         fill(form, " Veg Roll ", "Snacks", "90", half, code, addons);
         QVERIFY2(form.save(), qPrintable(form.error()));
@@ -284,7 +273,7 @@ private slots:
     void newItemStartsWithDefaults() {
         Counter c;
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QVERIFY(form.isNew());
         QCOMPARE(form.title(), "Add item");
         QCOMPARE(form.name(), "");
@@ -312,7 +301,7 @@ private slots:
         Counter c;
         ItemFormController form;
         form.setItemId(c.item("Paneer Tikka").id); // before the state, as QML may set them
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QVERIFY(!form.isNew());
         QCOMPARE(form.title(), "Edit item");
         QCOMPARE(form.name(), "Paneer Tikka");
@@ -328,7 +317,7 @@ private slots:
                  "\"Paneer Tikka\" will be removed from the menu. Old bills are not changed.");
 
         ItemFormController lassi;
-        lassi.setState(&c.state);
+        lassi.setState(c.state.get());
         lassi.setItemId(c.item("Lassi").id);
         QCOMPARE(lassi.price(), "60.5");
         QCOMPARE(lassi.category(), "Drinks");
@@ -337,7 +326,7 @@ private slots:
     void savingOwnCodeIsAccepted() {
         Counter c;
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         form.setItemId(c.item("Paneer Tikka").id);
         form.setPrice("200");
         QVERIFY2(form.save(), qPrintable(form.error()));
@@ -349,7 +338,7 @@ private slots:
     void itemWithoutCodeIsOfferedTheNextFree() {
         Counter c;
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         form.setItemId(c.item("Lassi").id);
         QCOMPARE(form.code(), "1");
         QVERIFY(form.save());
@@ -359,7 +348,7 @@ private slots:
     void atMostSixAddonRows() {
         Counter c;
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QSignalSpy rows(&form, &ItemFormController::addonRowsChanged);
         for (int i = 0; i < 6; ++i) {
             QVERIFY(form.canAddAddon());
@@ -379,7 +368,7 @@ private slots:
     void newCategoryFromTheForm() {
         Counter c;
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QSignalSpy changed(&form, &ItemFormController::changed);
         QCOMPARE(form.addCategory("snacks"), "This category already exists");
         QCOMPARE(form.category(), "");
@@ -398,7 +387,7 @@ private slots:
         QTemporaryDir elsewhere;
         const QString picked = writePicture(elsewhere.filePath("Dosa Plate.PNG"));
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         fill(form, "Masala Dosa", "Snacks", "120", "", "", {});
         QVERIFY(form.usePhoto(QUrl::fromLocalFile(picked)));
         const QString copy =
@@ -419,7 +408,7 @@ private slots:
         QTemporaryDir elsewhere;
         const QString picked = writePicture(elsewhere.filePath("camera"), "JPG");
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QVERIFY(form.usePhoto(QUrl::fromLocalFile(picked)));
         QCOMPARE(form.image(),
                  QStringLiteral("%1/%2.jpg").arg(c.imagesFolder()).arg(c.store.clock.nowMs()));
@@ -461,7 +450,7 @@ private slots:
             url = QUrl("https://example.com/dosa.jpg");
         }
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QVERIFY(!form.usePhoto(url));
         QCOMPARE(form.error(), message);
         QVERIFY(!form.hasPhoto());
@@ -476,7 +465,7 @@ private slots:
         QString first, second;
         {
             ItemFormController form;
-            form.setState(&c.state);
+            form.setState(c.state.get());
             fill(form, "Idli", "Snacks", "50", "", "", {});
             QVERIFY(form.usePhoto(QUrl::fromLocalFile(picked)));
             first = form.image();
@@ -491,7 +480,7 @@ private slots:
         QCOMPARE(c.item("Idli").image.value_or(""), second);
         {
             ItemFormController form; // picked, then the form is left
-            form.setState(&c.state);
+            form.setState(c.state.get());
             QVERIFY(form.usePhoto(QUrl::fromLocalFile(picked)));
             first = form.image();
         }
@@ -503,12 +492,12 @@ private slots:
         Counter c;
         QTemporaryDir elsewhere;
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         fill(form, "Vada", "Snacks", "30", "", "", {});
         QVERIFY(form.usePhoto(QUrl::fromLocalFile(writePicture(elsewhere.filePath("v.png")))));
         QVERIFY(form.save());
         ItemFormController edit;
-        edit.setState(&c.state);
+        edit.setState(c.state.get());
         edit.setItemId(c.item("Vada").id);
         QVERIFY(edit.hasPhoto());
         edit.removePhoto();
@@ -521,23 +510,23 @@ private slots:
 
     void deleteAfterConfirmation() {
         Counter c;
-        c.state.change(4, c.item("Lassi").id * 1000, 2);
+        c.state->change(4, c.item("Lassi").id * 1000, 2);
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         form.setItemId(c.item("Lassi").id);
         QSignalSpy finished(&form, &ItemFormController::finished);
         form.deleteItem();
         QCOMPARE(finished.count(), 1);
-        for (const MenuItem& m : c.state.menu())
+        for (const MenuItem& m : c.state->menu())
             QVERIFY(m.name != "Lassi");
         QCOMPARE(c.lastAudit(), "Menu item deleted|Lassi");
-        QCOMPARE(c.state.statusOf(4), "free");
+        QCOMPARE(c.state->statusOf(4), "free");
     }
 
     void menuListByCategory() {
         Counter c;
         MenuManageController menu;
-        menu.setState(&c.state);
+        menu.setState(c.state.get());
         QVERIFY(!menu.empty());
         const QVariantList sections = menu.sections();
         // Hidden Secret is left out; Chaat has no record and comes after the recorded ones.
@@ -557,7 +546,7 @@ private slots:
     void stockSwitchSavesAtOnce() {
         Counter c;
         MenuManageController menu;
-        menu.setState(&c.state);
+        menu.setState(c.state.get());
         QSignalSpy changed(&menu, &MenuManageController::changed);
         menu.setInStock(c.item("Lassi").id, false);
         QVERIFY(!c.item("Lassi").inStock);
@@ -614,7 +603,7 @@ private slots:
         Counter c;
         c.add("Masala Chai", "Drinks", 20);
         CategoriesController cats;
-        cats.setState(&c.state);
+        cats.setState(c.state.get());
         QCOMPARE(titles(cats.rows(), "name"), (QStringList{"Snacks", "Drinks", "Secret"}));
         QCOMPARE(titles(cats.rows(), "line"),
                  (QStringList{"1 item", "2 items", "1 item · hidden"}));
@@ -624,7 +613,7 @@ private slots:
         QVERIFY(!c.category("Secret").hidden);
         QCOMPARE(c.lastAudit(), "Category shown|Secret");
         cats.setShown(c.category("Snacks").id, false);
-        QVERIFY(c.state.isHiddenCategory("Snacks"));
+        QVERIFY(c.state->isHiddenCategory("Snacks"));
         QCOMPARE(titles(cats.rows(), "line")[0], "1 item · hidden");
     }
 
@@ -644,14 +633,14 @@ private slots:
         QFETCH(QStringList, order);
         Counter c;
         CategoriesController cats;
-        cats.setState(&c.state);
+        cats.setState(c.state.get());
         cats.move(from, to);
         QCOMPARE(titles(cats.rows(), "name"), order);
         QCOMPARE(c.storedCategoryOrder(), order);
         // The order screen reads the same order, hidden Secret left out.
         QStringList billing = order;
         billing.removeAll("Secret");
-        QCOMPARE(c.state.categories(), QStringList{"All"} + billing + QStringList{"Chaat"});
+        QCOMPARE(c.state->categories(), QStringList{"All"} + billing + QStringList{"Chaat"});
     }
 
     void categoryNameDialog_data() {
@@ -688,7 +677,7 @@ private slots:
         QFETCH(QString, message);
         Counter c;
         CategoriesController cats;
-        cats.setState(&c.state);
+        cats.setState(c.state.get());
         const QStringList before = c.storedCategoryOrder();
         const qint64 id = category.isEmpty() ? 0 : c.category(category).id;
         QCOMPARE(cats.saveName(id, name), message);
@@ -714,11 +703,11 @@ private slots:
         QFETCH(int, extraItems);
         QFETCH(QString, message);
         Counter c;
-        c.state.addCategory("Empty");
+        c.state->addCategory("Empty");
         for (int i = 0; i < extraItems; ++i)
             c.add(QStringLiteral("Juice %1").arg(i), "Drinks", 50);
         CategoriesController cats;
-        cats.setState(&c.state);
+        cats.setState(c.state.get());
         const QStringList before = titles(cats.rows(), "name");
         QCOMPARE(cats.remove(c.category(category).id), message);
         if (message.isEmpty()) {
@@ -764,15 +753,15 @@ private slots:
         QFETCH(QString, action);
         QFETCH(QString, message);
         Counter c;
-        c.state.addCategory("Empty");
+        c.state->addCategory("Empty");
         const qint64 lassi = c.item("Lassi").id;
-        c.state.change(4, lassi * 1000, 2);
+        c.state->change(4, lassi * 1000, 2);
         MenuManageController menu;
-        menu.setState(&c.state);
+        menu.setState(c.state.get());
         CategoriesController cats;
-        cats.setState(&c.state);
+        cats.setState(c.state.get());
         ItemFormController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         if (action == "edit item" || action == "delete item")
             form.setItemId(lassi);
         if (action == "new item")
@@ -829,7 +818,7 @@ private slots:
         QCOMPARE(form.name(), typedName);
         QCOMPARE(form.price(), typedPrice);
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(c.state.cartOf(4).value(lassi * 1000), 2);
+        QCOMPARE(c.state->cartOf(4).value(lassi * 1000), 2);
 
         QCOMPARE(act(), "");
         QVERIFY(stored() != before);

@@ -1,6 +1,6 @@
 #include "printing/printroutes.h"
+#include "support/testcounter.h"
 #include "support/testprinter.h"
-#include "support/teststore.h"
 #include "ui/listedprinters.h"
 #include "ui/more/businesscontroller.h"
 #include "ui/more/deliveryappscontroller.h"
@@ -15,34 +15,25 @@
 
 namespace {
 // A counter with one person of every role; the admin is signed in.
-struct Counter {
-    Counter() : state(*store.db, store.clock) {
-        state.load();
-        state.addStaff("anil", Role::Admin, "1111");
-        state.addStaff("Priya", Role::Manager, "2222");
-        state.addStaff("Kavya", Role::Cashier, "3333");
-        state.addStaff("Suresh", Role::Waiter, "4444");
-        state.addStaff("Ramu", Role::Kitchen, "5555");
-        state.login("1111");
+struct Counter : TestCounter {
+    Counter() {
+        state->addStaff("anil", Role::Admin, "1111");
+        state->addStaff("Priya", Role::Manager, "2222");
+        state->addStaff("Kavya", Role::Cashier, "3333");
+        state->addStaff("Suresh", Role::Waiter, "4444");
+        state->addStaff("Ramu", Role::Kitchen, "5555");
+        state->login("1111");
     }
-    QString lastAudit() {
-        const auto rows = store.db->rows("SELECT * FROM audit_log ORDER BY id DESC LIMIT 1");
-        return rows[0]["action"].toString() + '|' + rows[0]["detail"].toString();
-    }
+    // The newest n audit entries, oldest first.
     QStringList audits(int n) {
-        QStringList out;
-        for (const Row& r : store.db->rows("SELECT * FROM audit_log ORDER BY id DESC"))
-            if (out.size() < n)
-                out.prepend(r["action"].toString() + '|' + r["detail"].toString());
-        return out;
+        const QStringList all = auditTrail();
+        return all.mid(std::max<qsizetype>(0, all.size() - n));
     }
     // The stored value, not the one in memory.
     QString stored(const QString& key) {
         const auto rows = store.db->rows("SELECT value FROM settings WHERE key = ?", {key});
         return rows.empty() ? QStringLiteral("<none>") : rows[0]["value"].toString();
     }
-    TestStore store;
-    AppState state;
 };
 
 QStringList column(const QVariantList& list, const char* key) {
@@ -103,19 +94,19 @@ private slots:
         QFETCH(QString, role);
         QFETCH(QStringList, titles);
         Counter c;
-        QVERIFY(c.state.login(pin));
+        QVERIFY(c.state->login(pin));
         MoreController more;
-        more.setState(&c.state);
+        more.setState(c.state.get());
         QCOMPARE(column(more.entries(), "title"), titles);
         QCOMPARE(more.roleLabel(), role);
-        QCOMPARE(more.staffInitial(), c.state.current()->name.left(1).toUpper());
+        QCOMPARE(more.staffInitial(), c.state->current()->name.left(1).toUpper());
         QCOMPARE(more.versionText(), "kelvora 1.0.0");
     }
 
     void tilesOpenTheirScreens() {
         Counter c;
         MoreController more;
-        more.setState(&c.state);
+        more.setState(c.state.get());
         QVariantMap opens;
         for (const QVariant& v : more.entries()) {
             const QVariantMap e = v.toMap();
@@ -138,7 +129,7 @@ private slots:
     void switchesAndBillingView() {
         Counter c;
         MoreController more;
-        more.setState(&c.state);
+        more.setState(c.state.get());
         const auto entry = [&](const char* key) {
             for (const QVariant& v : more.entries())
                 if (v.toMap()["key"] == key)
@@ -161,7 +152,7 @@ private slots:
         more.setChoice("grid", 1);
         QCOMPARE(c.stored("grid"), "0");
         // Someone whose role does not show the switches cannot flip them either.
-        QVERIFY(c.state.login("3333"));
+        QVERIFY(c.state->login("3333"));
         more.setSwitch("service", false);
         more.setChoice("grid", 0);
         QCOMPARE(c.stored("service"), "1");
@@ -172,7 +163,7 @@ private slots:
     void mainDeviceAndKeepAwakeSwitches() {
         Counter c;
         MoreController more;
-        more.setState(&c.state);
+        more.setState(c.state.get());
         const auto checked = [&](const char* key) {
             for (const QVariant& v : more.entries())
                 if (v.toMap()["key"] == key)
@@ -180,64 +171,64 @@ private slots:
             return false;
         };
         QVERIFY(!checked("main"));
-        QVERIFY(c.state.login("3333")); // a cashier may hold the orders
-        c.state.saveLocal("device_name", "Front counter");
+        QVERIFY(c.state->login("3333")); // a cashier may hold the orders
+        c.state->saveLocal("device_name", "Front counter");
         more.setSwitch("main", true);
-        QVERIFY(c.state.isMain());
+        QVERIFY(c.state->isMain());
         QVERIFY(checked("main"));
         QCOMPARE(c.lastAudit(), "Main device on|Front counter");
         more.setSwitch("keep_awake", true); // not a cashier's
         QCOMPARE(c.stored("keep_awake"), "<none>");
-        QVERIFY(c.state.login("4444"));
+        QVERIFY(c.state->login("4444"));
         more.setSwitch("main", false); // nor a waiter's
-        QVERIFY(c.state.isMain());
-        QVERIFY(c.state.login("2222"));
+        QVERIFY(c.state->isMain());
+        QVERIFY(c.state->login("2222"));
         more.setSwitch("main", false);
-        QVERIFY(!c.state.isMain());
+        QVERIFY(!c.state->isMain());
         QCOMPARE(c.stored("live_enabled"), "0");
         more.setSwitch("keep_awake", true);
         QCOMPARE(c.stored("keep_awake"), "1");
         QVERIFY(checked("keep_awake"));
-        QVERIFY(c.state.keepScreenOn());
+        QVERIFY(c.state->keepScreenOn());
 
         // A staff phone that may take the role offers it instead of the switch.
-        c.state.saveLocal("hub_mode", "cloud");
-        c.state.saveLocal("staff_role", "cashier");
-        c.state.saveLocal("staff_name", "Kavya");
-        c.state.saveLocal("staff_main_token", "m");
-        c.state._applyStaffSession();
+        c.state->saveLocal("hub_mode", "cloud");
+        c.state->saveLocal("staff_role", "cashier");
+        c.state->saveLocal("staff_name", "Kavya");
+        c.state->saveLocal("staff_main_token", "m");
+        c.state->_applyStaffSession();
         QStringList keys = column(more.entries(), "key");
         QVERIFY(keys.contains("makemain"));
         QVERIFY(!keys.contains("main"));
-        c.state.saveLocal("staff_role", "waiter");
-        c.state._applyStaffSession();
+        c.state->saveLocal("staff_role", "waiter");
+        c.state->_applyStaffSession();
         QVERIFY(!column(more.entries(), "key").contains("makemain"));
     }
 
     void theMainDeviceRoutesEachPersonsPrints() {
         Counter c;
         PrinterController printers;
-        printers.setState(&c.state);
+        printers.setState(c.state.get());
         QVERIFY(!printers.showRoutes());
         QVERIFY(printers.routes().isEmpty());
-        c.state.setMainDevice(true);
+        c.state->setMainDevice(true);
         QVERIFY(printers.showRoutes());
         QCOMPARE(column(printers.routes(), "name"),
                  (QStringList{"anil", "Priya", "Kavya", "Suresh"})); // not the kitchen
         QCOMPARE(column(printers.routes(), "kot"), (QStringList{"1", "1", "1", "1"}));
         printers.setRouteOf("Suresh", "kot", 0);
         printers.setRouteOf("Suresh", "bill", 5); // no such printer: nothing changes
-        QCOMPARE(routeFor(c.state, "Suresh", "kot"), "bill");
-        QCOMPARE(routeFor(c.state, "Suresh", "bill"), "bill");
+        QCOMPARE(routeFor(*c.state, "Suresh", "kot"), "bill");
+        QCOMPARE(routeFor(*c.state, "Suresh", "bill"), "bill");
         QCOMPARE(column(printers.routes(), "kot"), (QStringList{"1", "1", "1", "0"}));
     }
 
     void lockSignsOut() {
         Counter c;
         MoreController more;
-        more.setState(&c.state);
+        more.setState(c.state.get());
         more.lock();
-        QVERIFY(!c.state.current());
+        QVERIFY(!c.state->current());
         QCOMPARE(c.lastAudit(), "Lock|Signed out");
         QVERIFY(more.entries().isEmpty());
     }
@@ -275,12 +266,12 @@ private slots:
         QFETCH(QString, error);
         Counter c;
         MoreController more;
-        more.setState(&c.state);
+        more.setState(c.state.get());
         QSignalSpy messages(&more, &MoreController::message);
         QCOMPARE(more.changePin(current, newPin, again), error);
-        c.state.logout();
-        QVERIFY(c.state.login(error.isEmpty() ? newPin : "1111"));
-        QCOMPARE(c.state.current()->name, "anil");
+        c.state->logout();
+        QVERIFY(c.state->login(error.isEmpty() ? newPin : "1111"));
+        QCOMPARE(c.state->current()->name, "anil");
         QCOMPARE(messages.size(), error.isEmpty() ? 1 : 0);
         if (error.isEmpty())
             QCOMPARE(messages[0][0].toString(), "PIN changed");
@@ -311,10 +302,10 @@ private slots:
         QFETCH(int, tables);
         Counter c;
         MoreController more;
-        more.setState(&c.state);
+        more.setState(c.state.get());
         QCOMPARE(more.tablesText(), "9");
         QCOMPARE(more.setTables(typed), error);
-        QCOMPARE(c.state.tableCount(), tables);
+        QCOMPARE(c.state->tableCount(), tables);
         QCOMPARE(more.tablesText(), QString::number(tables));
         QCOMPARE(column(more.entries(), "title")[8],
                  QStringLiteral("Number of tables (%1)").arg(tables));
@@ -419,9 +410,9 @@ private slots:
 
     void businessSaveStoresEverything() {
         Counter c;
-        c.state.setSetting("biz_logo", "");
+        c.state->setSetting("biz_logo", "");
         BusinessController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QCOMPARE(form.name(), "My Restaurant");
         QCOMPARE(form.footer(), "Thank you. Visit again.");
         QVERIFY(form.printLogo());
@@ -446,7 +437,7 @@ private slots:
                                                       {"branch_name", "Park Street"}};
         for (const auto& [key, value] : expected) {
             QCOMPARE(c.stored(key), value);
-            QCOMPARE(c.state.s(key), value);
+            QCOMPARE(c.state->s(key), value);
         }
         QCOMPARE(c.audits(2), (QStringList{"Branch name set|Park Street",
                                            "Business details changed|Kelvora Cafe"}));
@@ -461,7 +452,7 @@ private slots:
         QVERIFY(queued("biz_gstin"));
 
         BusinessController again;
-        again.setState(&c.state);
+        again.setState(c.state.get());
         again.setBranch("");
         QVERIFY(again.save());
         QCOMPARE(c.audits(2),
@@ -471,7 +462,7 @@ private slots:
     void businessRefusalStoresNothing() {
         Counter c;
         BusinessController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QSignalSpy finished(&form, &BusinessController::finished);
         form.setName("New Name");
         form.setFssai("1234567890123");
@@ -480,7 +471,7 @@ private slots:
         QCOMPARE(c.stored("biz_name"), "<none>");
         QCOMPARE(c.stored("branch_name"), "<none>");
         QCOMPARE(finished.size(), 0);
-        QVERIFY(c.state.login("3333"));
+        QVERIFY(c.state->login("3333"));
         form.setFssai("");
         QVERIFY(!form.save());
         QCOMPARE(form.error(), "Only an admin or manager can change the business details");
@@ -490,9 +481,9 @@ private slots:
     void businessKeepsWhatIsTyped() {
         Counter c;
         BusinessController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         form.setName("Typed");
-        c.state.setSetting("biz_name", "From elsewhere");
+        c.state->setSetting("biz_name", "From elsewhere");
         QCOMPARE(form.name(), "Typed");
     }
 
@@ -506,7 +497,7 @@ private slots:
             return QUrl::fromLocalFile(f.fileName());
         };
         BusinessController form;
-        form.setState(&c.state);
+        form.setState(c.state.get());
         QVERIFY(!form.hasLogo());
         QCOMPARE(form.logoButtonText(), "Choose logo");
 
@@ -588,7 +579,7 @@ private slots:
         QFETCH(QString, storedZomato);
         Counter c;
         DeliveryAppsController apps;
-        apps.setState(&c.state);
+        apps.setState(c.state.get());
         QCOMPARE(apps.swiggy(), "0");
         QCOMPARE(apps.zomato(), "0");
         QSignalSpy finished(&apps, &DeliveryAppsController::finished);
@@ -614,7 +605,7 @@ private slots:
     void gstSwitches() {
         Counter c;
         DeliveryAppsController apps;
-        apps.setState(&c.state);
+        apps.setState(c.state.get());
         QVERIFY(apps.gstSwiggy());
         QVERIFY(apps.gstZomato());
         apps.setGst("Zomato", false);
@@ -635,9 +626,9 @@ private slots:
     void printerCardStoresEveryChange() {
         Counter c;
         const auto printers = listedPrinters();
-        Printing printing(c.state, *printers);
+        Printing printing(*c.state, *printers);
         PrinterController screen;
-        screen.setState(&c.state);
+        screen.setState(c.state.get());
         screen.setPrinting(&printing);
         PrinterCard& bill = *screen.bill();
         QCOMPARE(bill.title(), "Bill printer");
@@ -670,17 +661,17 @@ private slots:
         bill.setTypeIndex(1);
         QCOMPARE(settings("bill"), (QStringList{"usb", "192.168.1.50", "6001", "58", "", "", ""}));
         QCOMPARE(settings("kot"), (QStringList(7, "<none>")));
-        QCOMPARE(printerConfig(c.state, "bill").characters(), 32);
+        QCOMPARE(printerConfig(*c.state, "bill").characters(), 32);
     }
 
     void installedPrinterList() {
         Counter c;
-        c.state.setSetting("kot_usb", "Old Kitchen TM-T82");
-        c.state.setSetting("kot_type", "usb");
+        c.state->setSetting("kot_usb", "Old Kitchen TM-T82");
+        c.state->setSetting("kot_type", "usb");
         const auto printers = listedPrinters({"EPSON TM-T20", "POS-80"});
-        Printing printing(c.state, *printers);
+        Printing printing(*c.state, *printers);
         PrinterController screen;
-        screen.setState(&c.state);
+        screen.setState(c.state.get());
         // The lists may come back at once or later; either way the screen waits for both.
         QList<bool> loading;
         connect(&screen, &PrinterController::listsChanged, this,
@@ -705,7 +696,7 @@ private slots:
         QTRY_COMPARE(loading, (QList<bool>{true, true, false}));
 
         const auto none = listedPrinters();
-        Printing nothing(c.state, *none);
+        Printing nothing(*c.state, *none);
         screen.setPrinting(&nothing);
         QTRY_VERIFY(!screen.loading());
         QCOMPARE(bill.usbEmptyText(),
@@ -715,13 +706,13 @@ private slots:
 
     void pairedBluetoothList() {
         Counter c;
-        c.state.setSetting("bill_btmac", "00:11:22:33:44:55");
-        c.state.setSetting("bill_btname", "Old Printer");
+        c.state->setSetting("bill_btmac", "00:11:22:33:44:55");
+        c.state->setSetting("bill_btname", "Old Printer");
         const auto printers =
             listedPrinters({}, {{"MTP-II", "66:77:88:99:AA:BB"}, {"RPP02N", "DC:0D:30:00:00:01"}});
-        Printing printing(c.state, *printers);
+        Printing printing(*c.state, *printers);
         PrinterController screen;
-        screen.setState(&c.state);
+        screen.setState(c.state.get());
         screen.setPrinting(&printing);
         QTRY_VERIFY(!screen.loading());
         PrinterCard& bill = *screen.bill();
@@ -737,7 +728,7 @@ private slots:
         QCOMPARE(bill.btEmptyText(), "");
 
         const auto none = listedPrinters();
-        Printing nothing(c.state, *none);
+        Printing nothing(*c.state, *none);
         screen.setPrinting(&nothing);
         QTRY_VERIFY(!screen.loading());
         QCOMPARE(screen.kot()->btEmptyText(), "No paired printers. Pair the printer in the phone "
@@ -750,9 +741,9 @@ private slots:
         Counter c;
         TestPrinter listener;
         const auto printers = listedPrinters({"EPSON TM-T20"});
-        Printing printing(c.state, *printers);
+        Printing printing(*c.state, *printers);
         auto screen = std::make_unique<PrinterController>();
-        screen->setState(&c.state);
+        screen->setState(c.state.get());
         screen->setPrinting(&printing);
         screen->bill()->setHost("127.0.0.1");
         screen->bill()->setPort(QString::number(listener.port()));
@@ -778,9 +769,9 @@ private slots:
         Counter c;
         TestPrinter listener;
         const auto printers = listedPrinters();
-        Printing printing(c.state, *printers);
+        Printing printing(*c.state, *printers);
         PrinterController screen;
-        screen.setState(&c.state);
+        screen.setState(c.state.get());
         screen.setPrinting(&printing);
         PrinterCard& card = prefix == "kot" ? *screen.kot() : *screen.bill();
 

@@ -1,5 +1,5 @@
 #include "support/kitchen.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 #include "ui/order/ordercontroller.h"
 
 #include <QSignalSpy>
@@ -8,16 +8,13 @@
 namespace {
 constexpr qint64 tea = 1000;
 
-struct Counter {
-    explicit Counter(qint64 place = 4) : state(*store.db, store.clock) {
-        state.load();
-        state.addStaff("Anil", Role::Admin, "1111");
-        state.addStaff("Suresh", Role::Waiter, "4444");
-        order.setState(&state);
+struct Counter : TestCounter {
+    explicit Counter(qint64 place = 4) {
+        state->addStaff("Anil", Role::Admin, "1111");
+        state->addStaff("Suresh", Role::Waiter, "4444");
+        order.setState(state.get());
         order.setPlace(place);
     }
-    TestStore store;
-    AppState state;
     OrderController order;
 };
 } // namespace
@@ -50,7 +47,7 @@ private slots:
         QFETCH(OrderKey, action);
         QFETCH(QString, mode);
         Counter c(place);
-        c.state.login(pin);
+        c.state->login(pin);
         QVERIFY(c.order.keyAction(key, 0) == OrderKeyAction{}); // nothing in the order yet
         c.order.add(tea);
         QVERIFY(c.order.keyAction(key, 0) == (OrderKeyAction{action, mode}));
@@ -64,20 +61,20 @@ private slots:
 
     void minusBeyondWhatWasSentAsksForTheManager() {
         Counter c;
-        c.state.login("1111");
+        c.state->login("1111");
         c.order.add(tea);
         c.order.add(tea);
-        ticketPrinted(c.state, 4);
+        ticketPrinted(*c.state, 4);
         c.order.add(tea); // 3, of which 2 are with the kitchen
         QVERIFY(c.order.remove(tea));
-        QCOMPARE(c.state.cartOf(4).value(tea), 2);
+        QCOMPARE(c.state->cartOf(4).value(tea), 2);
         QVERIFY(!c.order.remove(tea));
-        QCOMPARE(c.state.cartOf(4).value(tea), 2);
+        QCOMPARE(c.state->cartOf(4).value(tea), 2);
     }
 
     void searchHighlightAndEnter() {
         Counter c;
-        c.state.login("1111");
+        c.state->login("1111");
         c.order.setSearch("chicken"); // Chicken Biryani, Chicken Roll
         QVERIFY(c.order.moveHighlight(1));
         QCOMPARE(c.order.highlighted(), 1);
@@ -90,23 +87,23 @@ private slots:
         QSignalSpy options(&c.order, &OrderController::optionsRequested);
         QVERIFY(c.order.enterSearch());
         QCOMPARE(c.order.search(), "");
-        QCOMPARE(c.state.cartOf(4).value(4000), 1); // Chicken Roll
+        QCOMPARE(c.state->cartOf(4).value(4000), 1); // Chicken Roll
         c.order.setSearch("zzz");
         QVERIFY(!c.order.moveHighlight(1));
         QVERIFY(!c.order.enterSearch());
         QCOMPARE(messages.count() + options.count(), 0);
 
-        MenuItem tea = *c.state.menuItem(1);
+        MenuItem tea = *c.state->menuItem(1);
         tea.inStock = false;
-        c.state.saveItem(tea, false);
+        c.state->saveItem(tea, false);
         c.order.setSearch("masala t");
         QVERIFY(!c.order.enterSearch());
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages[0][0].toString(), "Masala Tea is out of stock");
         QCOMPARE(c.order.search(), "masala t");
-        MenuItem burger = *c.state.menuItem(3);
+        MenuItem burger = *c.state->menuItem(3);
         burger.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
-        c.state.saveItem(burger, false);
+        c.state->saveItem(burger, false);
         c.order.setSearch("burger");
         QVERIFY(!c.order.enterSearch());
         QCOMPARE(options.count(), 1);
@@ -116,11 +113,11 @@ private slots:
 
     void cardsLinesAndTotals() {
         Counter c;
-        c.state.login("1111");
-        MenuItem naan = *c.state.menuItem(7);
+        c.state->login("1111");
+        MenuItem naan = *c.state->menuItem(7);
         naan.code = 12;
         naan.halfPrice = 25;
-        c.state.saveItem(naan, false);
+        c.state->saveItem(naan, false);
         c.order.setCategory("Main Course");
         const QVariantList items = c.order.items();
         QCOMPARE(items.size(), 3);
@@ -139,7 +136,7 @@ private slots:
         QCOMPARE(labels, (QStringList{"Subtotal=₹65", "CGST + SGST=₹3.25", "Round off=-0.25",
                                       "Total=₹68"}));
         QCOMPARE(c.order.itemCountText(), "2 items");
-        c.state.setCategoryHidden(c.state.categoryList()[2], true); // Main Course
+        c.state->setCategoryHidden(c.state->categoryList()[2], true); // Main Course
         QCOMPARE(c.order.category(), "All");
     }
 };

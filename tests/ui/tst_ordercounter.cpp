@@ -1,6 +1,6 @@
 #include "support/appwindow.h"
 #include "support/kitchen.h"
-#include "support/testprinter.h"
+#include "support/printerpair.h"
 
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -11,11 +11,6 @@ Q_IMPORT_QML_PLUGIN(KelvoraPlugin)
 namespace {
 constexpr qint64 tea = 1000, burger = 3000, biryani = 6000, naan = 7000;
 
-struct PrinterPair {
-    TestPrinter billPrinter;
-    TestPrinter kotPrinter;
-};
-
 // The real window at the counter, on a real store, with the kitchen and bill printers as two
 // listeners on 127.0.0.1. The cashier is signed in, so the window opens on the tables.
 struct Counter : PrinterPair, AppWindow {
@@ -23,10 +18,7 @@ struct Counter : PrinterPair, AppWindow {
         : AppWindow([this](AppState& s) {
               s.addStaff("Ravi", Role::Cashier, "3333");
               giveBurgerAddons(s);
-              s.setSetting("bill_host", "127.0.0.1");
-              s.setSetting("bill_port", QString::number(billPrinter.port()));
-              s.setSetting("kot_host", "127.0.0.1");
-              s.setSetting("kot_port", QString::number(kotPrinter.port()));
+              connectPrinters(s);
               s.login("3333");
           }) {}
 };

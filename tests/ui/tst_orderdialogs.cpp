@@ -1,7 +1,7 @@
 #include "printing/nospooler.h"
 #include "support/kitchen.h"
-#include "support/testprinter.h"
-#include "support/teststore.h"
+#include "support/printerpair.h"
+#include "support/testcounter.h"
 #include "ui/common/keyedlistmodel.h"
 #include "ui/order/cancelsentcontroller.h"
 #include "ui/order/checkout.h"
@@ -15,30 +15,19 @@ namespace {
 constexpr qint64 tea = 1000, burger = 3000;
 
 // A counter with a real store, a cashier and a manager signed up, and two printers on 127.0.0.1.
-struct Counter {
-    Counter() : state(*store.db, store.clock), printing(state, printers) {
-        state.load();
-        state.addStaff("Priya", Role::Manager, "2222");
-        state.addStaff("Ravi", Role::Cashier, "3333");
-        state.login("3333");
-        MenuItem b = *state.menuItem(3);
+struct Counter : TestCounter, PrinterPair {
+    Counter() {
+        state->addStaff("Priya", Role::Manager, "2222");
+        state->addStaff("Ravi", Role::Cashier, "3333");
+        state->login("3333");
+        MenuItem b = *state->menuItem(3);
         b.addons = {{"Cheese", 20}, {"Extra sauce", 0}};
         b.halfPrice = 50;
-        state.saveItem(b, false);
+        state->saveItem(b, false);
     }
-    void connectPrinters() {
-        state.setSetting("bill_host", "127.0.0.1");
-        state.setSetting("bill_port", QString::number(billPrinter.port()));
-        state.setSetting("kot_host", "127.0.0.1");
-        state.setSetting("kot_port", QString::number(kotPrinter.port()));
-    }
-    TestStore store;
-    AppState state;
-    TestPrinter billPrinter;
-    TestPrinter kotPrinter;
     Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(),
                       std::chrono::milliseconds(3000)};
-    Printing printing;
+    Printing printing{*state, printers};
 };
 } // namespace
 
@@ -49,7 +38,7 @@ private slots:
     void optionsPriceFollowsTheChoice() {
         Counter c;
         ItemOptions options;
-        options.setState(&c.state);
+        options.setState(c.state.get());
         options.setProperty("place", 4);
         options.setItemId(3);
         QCOMPARE(options.title(), "Veg Burger");
@@ -65,7 +54,7 @@ private slots:
         options.toggle(1);
         QCOMPARE(options.addText(), "Add ₹70");
         options.add();
-        QCOMPARE(c.state.cartOf(4).value(burger + 3 * 10 + 1), 1);
+        QCOMPARE(c.state->cartOf(4).value(burger + 3 * 10 + 1), 1);
         options.setItemId(3); // a new opening starts on Full with nothing ticked
         QCOMPARE(options.addText(), "Add ₹80");
     }
@@ -92,34 +81,34 @@ private slots:
         QFETCH(bool, applied);
         QFETCH(QString, reopened);
         Counter c;
-        c.state.login("2222"); // a manager gives discounts
-        c.state.change(4, tea, 2);
+        c.state->login("2222"); // a manager gives discounts
+        c.state->change(4, tea, 2);
         DiscountEditor editor;
-        editor.setState(&c.state);
+        editor.setState(c.state.get());
         editor.setPlace(4);
         QVERIFY(editor.property("percent").toBool()); // no discount yet: Percent, empty field
         QCOMPARE(editor.property("text").toString(), "");
         editor.setProperty("percent", percent);
         editor.setProperty("text", text);
         QCOMPARE(editor.apply(), applied);
-        QCOMPARE(c.state.discountOf(4).has_value(), applied);
+        QCOMPARE(c.state->discountOf(4).has_value(), applied);
         if (!applied)
             return;
-        QCOMPARE(c.state.totalsOf(4).discount > 0, true);
+        QCOMPARE(c.state->totalsOf(4).discount > 0, true);
         editor.reset(); // reopened: the stored kind and value, with at least one decimal
         QCOMPARE(editor.property("percent").toBool(), percent);
         QCOMPARE(editor.property("text").toString(), reopened);
         QCOMPARE(editor.fieldLabel(), percent ? "Percent (0 to 100)" : "Amount in rupees");
         editor.remove();
-        QVERIFY(!c.state.discountOf(4));
+        QVERIFY(!c.state->discountOf(4));
     }
 
     void moveListsTheOtherTables() {
         Counter c;
-        c.state.change(3, tea, 1);
-        c.state.change(5, tea, 1);
+        c.state->change(3, tea, 1);
+        c.state->change(5, tea, 1);
         MoveChoices move;
-        move.setState(&c.state);
+        move.setState(c.state.get());
         move.setProperty("place", 3);
         QCOMPARE(move.title(), "Move table 3 to");
         QStringList texts;
@@ -128,19 +117,19 @@ private slots:
         QCOMPARE(texts, (QStringList{"T1 · free", "T2 · free", "T4 · free", "T5 · merge",
                                      "T6 · free", "T7 · free", "T8 · free", "T9 · free"}));
         QCOMPARE(move.moveTo(5), "Merged into Table 5");
-        QCOMPARE(c.state.cartOf(5).value(tea), 2);
+        QCOMPARE(c.state->cartOf(5).value(tea), 2);
         move.setProperty("place", 5);
         QCOMPARE(move.moveTo(8), "Moved to Table 8");
-        QCOMPARE(c.state.cartOf(8).value(tea), 2);
+        QCOMPARE(c.state->cartOf(8).value(tea), 2);
     }
 
     // A store that fails (here another program dropped the open orders' table) keeps the
     // dialog open with the store's message; the program goes on.
     void moveTheStoreRefusesKeepsTheDialog() {
         Counter c;
-        c.state.change(3, tea, 1);
+        c.state->change(3, tea, 1);
         MoveChoices move;
-        move.setState(&c.state);
+        move.setState(c.state.get());
         move.setProperty("place", 3);
         execElsewhere(c.store.filePath(), "DROP TABLE carts");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not move the order : "));
@@ -151,7 +140,7 @@ private slots:
                                           "json TEXT NOT NULL)");
         QMetaObject::invokeMethod(&move, "reset");
         QCOMPARE(move.property("error").toString(), "");
-        c.state.change(5, tea, 1);
+        c.state->change(5, tea, 1);
         move.setProperty("place", 5);
         QCOMPARE(move.moveTo(9), "Moved to Table 9");
         QCOMPARE(move.property("error").toString(), "");
@@ -186,9 +175,9 @@ private slots:
                             {"A3", "9000000003"},
                             {"A4", "9000000004"},
                             {"A5", "9000000005"}})
-            QVERIFY(!c.state.saveCustomer(n, p));
+            QVERIFY(!c.state->saveCustomer(n, p));
         CustomerEditor editor;
-        editor.setState(&c.state);
+        editor.setState(c.state.get());
         editor.setProperty("place", 2001);
         editor.load();
         editor.setName(name);
@@ -204,9 +193,9 @@ private slots:
 
     void customerSheetFillsTheOrder() {
         Counter c;
-        QVERIFY(!c.state.saveCustomer("Meera", "9123400003"));
+        QVERIFY(!c.state->saveCustomer("Meera", "9123400003"));
         CustomerEditor editor;
-        editor.setState(&c.state);
+        editor.setState(c.state.get());
         editor.setProperty("place", 2001);
         editor.load();
         QCOMPARE(editor.title(), "Customer (required for delivery)");
@@ -214,22 +203,22 @@ private slots:
         editor.setPhone("912340000");
         QCOMPARE(editor.name(), "");
         editor.setPhone("9123400003"); // ten characters: the known name comes with it
-        QCOMPARE(c.state.customerOf(2001).name, "Meera");
+        QCOMPARE(c.state->customerOf(2001).name, "Meera");
         editor.setRegular(true);
-        QVERIFY(c.state.customerOf(2001).regular);
+        QVERIFY(c.state->customerOf(2001).regular);
 
         editor.setProperty("place", 3002);
         QCOMPARE(editor.title(), "Customer (optional)");
         QCOMPARE(editor.refLabel(), "Swiggy order ID");
         editor.setOrderRef("SW-1234 ");
-        QCOMPARE(c.state.refOf(3002), "SW-1234");
+        QCOMPARE(c.state->refOf(3002), "SW-1234");
         editor.setName("Zo");
         editor.choose(0); // nothing suggested: nothing chosen
-        QCOMPARE(c.state.customerOf(3002).phone, "");
+        QCOMPARE(c.state->customerOf(3002).phone, "");
         editor.setName("me");
         editor.choose(0);
-        QCOMPARE(c.state.customerOf(3002).name, "Meera");
-        QCOMPARE(c.state.customerOf(3002).phone, "9123400003");
+        QCOMPARE(c.state->customerOf(3002).name, "Meera");
+        QCOMPARE(c.state->customerOf(3002).phone, "9123400003");
     }
 
     // The directory cannot be read (another program renamed the customers' table): the sheet
@@ -237,9 +226,9 @@ private slots:
     // again once the table is back.
     void customerSheetTheStoreCannotRead() {
         Counter c;
-        QVERIFY(!c.state.saveCustomer("Meera", "9123400003"));
+        QVERIFY(!c.state->saveCustomer("Meera", "9123400003"));
         CustomerEditor editor;
-        editor.setState(&c.state);
+        editor.setState(c.state.get());
         editor.setProperty("place", 2001);
         QSignalSpy said(&editor, &CustomerEditor::message);
         execElsewhere(c.store.filePath(), "ALTER TABLE customers RENAME TO away");
@@ -255,8 +244,8 @@ private slots:
         QCOMPARE(said.count(), 2);
         QCOMPARE(said[1][0].toString(),
                  "Could not look up the phone number: no such table: customers");
-        QCOMPARE(c.state.customerOf(2001).phone, "9123400003");
-        QCOMPARE(c.state.customerOf(2001).name, "Me");
+        QCOMPARE(c.state->customerOf(2001).phone, "9123400003");
+        QCOMPARE(c.state->customerOf(2001).name, "Me");
 
         execElsewhere(c.store.filePath(), "ALTER TABLE away RENAME TO customers");
         editor.load();
@@ -297,20 +286,20 @@ private slots:
 
     void holdToasts() {
         Counter c;
-        Checkout checkout(c.state, c.printing);
+        Checkout checkout(*c.state, c.printing);
         QSignalSpy toasts(&checkout, &Checkout::toast);
-        c.state.change(4, tea, 1);
+        c.state->change(4, tea, 1);
         checkout.hold(4); // no kitchen printer set up
         QTRY_COMPARE(toasts.count(), 1);
         QCOMPARE(toasts[0][0].toString(), "Order saved · KOT: KOT printer is not set up");
         QCOMPARE(toasts[0][1].toInt(), 4);
 
-        c.connectPrinters();
+        c.connectPrinters(*c.state);
         checkout.hold(4);
         QTRY_COMPARE(toasts.count(), 2);
         QCOMPARE(toasts[1][0].toString(), "Order saved · KOT printed");
         QTRY_COMPARE(c.kotPrinter.jobs.size(), 1);
-        QCOMPARE(c.state.stateOf(4), "cooking");
+        QCOMPARE(c.state->stateOf(4), "cooking");
         checkout.hold(4); // nothing new for the kitchen
         QTRY_COMPARE(toasts.count(), 3);
         QCOMPARE(toasts[2][0].toString(), "Order saved");
@@ -329,28 +318,28 @@ private slots:
         QFETCH(QString, toast);
         QFETCH(int, seconds);
         Counter c;
-        c.connectPrinters();
+        c.connectPrinters(*c.state);
         if (!billPrinter)
-            c.state.setSetting("bill_host", "");
-        Checkout checkout(c.state, c.printing);
+            c.state->setSetting("bill_host", "");
+        Checkout checkout(*c.state, c.printing);
         QSignalSpy toasts(&checkout, &Checkout::toast);
-        c.state.change(4, tea, 2);
+        c.state->change(4, tea, 2);
         QVERIFY(checkout.pay(4, "UPI"));
-        QVERIFY(c.state.cartOf(4).empty()); // stored at once; the prints follow
+        QVERIFY(c.state->cartOf(4).empty()); // stored at once; the prints follow
         QCOMPARE(c.store.db->rows("SELECT mode FROM bills")[0]["mode"].toString(), "UPI");
         QTRY_COMPARE(toasts.count(), 1);
         QCOMPARE(toasts[0][0].toString(), toast);
         QCOMPARE(toasts[0][1].toInt(), seconds);
         QTRY_COMPARE(c.kotPrinter.jobs.size(), 1);
         QCOMPARE(c.billPrinter.jobs.size(), billPrinter ? 1 : 0);
-        QVERIFY(!c.state.orderAt(4));      // paying ends the order, kitchen rounds and all
+        QVERIFY(!c.state->orderAt(4));     // paying ends the order, kitchen rounds and all
         QVERIFY(!checkout.pay(4, "Cash")); // nothing left to pay
     }
 
     void cancelSentKeepsTheDialogForAManagerRefusal() {
         Counter c;
-        c.state.change(4, tea, 1);
-        ticketPrinted(c.state, 4);
+        c.state->change(4, tea, 1);
+        ticketPrinted(*c.state, 4);
         CancelSentController cancel;
         cancel.setProperty("printing", QVariant::fromValue(&c.printing));
         cancel.setProperty("place", 4);
@@ -361,22 +350,22 @@ private slots:
         QVERIFY(cancel.error().startsWith("Manager") ||
                 cancel.error().startsWith("Only a manager"));
         QCOMPARE(finished.count(), 0);
-        QCOMPARE(c.state.cartOf(4).value(tea), 1);
+        QCOMPARE(c.state->cartOf(4).value(tea), 1);
 
-        c.state.login("2222");
+        c.state->login("2222");
         cancel.submit("2222");
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished[0][0].toString(), ""); // no kitchen printer: nothing to report
         QCOMPARE(cancel.error(), "");
-        QVERIFY(c.state.cartOf(4).empty());
+        QVERIFY(c.state->cartOf(4).empty());
     }
 
     // A store failure while cancelling closes the dialog with the store's message as the toast.
     void cancelSentTheStoreRefuses() {
         Counter c;
-        c.state.change(4, tea, 2);
-        ticketPrinted(c.state, 4);
-        c.state.login("2222");
+        c.state->change(4, tea, 2);
+        ticketPrinted(*c.state, 4);
+        c.state->login("2222");
         CancelSentController cancel;
         cancel.setProperty("printing", QVariant::fromValue(&c.printing));
         cancel.setProperty("place", 4);

@@ -1,5 +1,5 @@
 #include "support/kitchen.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 #include "ui/order/ordersviews.h"
 #include "ui/order/ordertexts.h"
 #include "ui/order/tablescontroller.h"
@@ -8,14 +8,11 @@
 #include <QtTest>
 
 namespace {
-struct Counter {
-    explicit Counter(int tables = 9) : state(*store.db, store.clock) {
-        store.db->saveSetting("tables", QString::number(tables));
-        state.load();
-        view.setState(&state);
+struct Counter : TestCounter {
+    explicit Counter(int tables = 9)
+        : TestCounter([tables](Db& db) { db.saveSetting("tables", QString::number(tables)); }) {
+        view.setState(state.get());
     }
-    TestStore store;
-    AppState state;
     TablesController view;
 
     void type(const QString& keys) {
@@ -140,16 +137,16 @@ private slots:
 
     void tableCardsAndKinds() {
         Counter c;
-        c.state.change(3, 1000, 2); // Masala Tea x2 = 30 + GST
-        c.state.change(1002, 1000, 1);
-        c.state.change(3005, 1000, 1);
+        c.state->change(3, 1000, 2); // Masala Tea x2 = 30 + GST
+        c.state->change(1002, 1000, 1);
+        c.state->change(3005, 1000, 1);
         const QVariantMap t3 = c.view.tables()[2].toMap();
         QCOMPARE(t3["line"].toString(), "2 items · ₹32");
         QCOMPARE(t3["pill"].toString(), "New");
         QCOMPARE(c.view.tables()[0].toMap()["line"].toString(), "Free");
         c.store.clock.advance(std::chrono::hours(13));
         QCOMPARE(c.view.tables()[2].toMap()["pill"].toString(), "Open 12h+");
-        c.state.setOrderState(3, "served"); // a state change clears the mark
+        c.state->setOrderState(3, "served"); // a state change clears the mark
         QCOMPARE(c.view.tables()[2].toMap()["pill"].toString(), "Served");
         QStringList labels;
         for (const QVariant& k : c.view.kinds())
@@ -160,13 +157,13 @@ private slots:
     void kindSheetOffersTheNextToken() {
         Counter c;
         KindSheetView sheet;
-        sheet.setState(&c.state);
+        sheet.setState(c.state.get());
         sheet.setProperty("kind", "Delivery");
         QVERIFY(sheet.rows().isEmpty());
         QCOMPARE(sheet.newText(), "New Delivery #1");
         QCOMPARE(sheet.newOrderId(), 2001);
-        c.state.change(2003, 1000, 1);
-        c.state.change(2001, 2000, 2);
+        c.state->change(2003, 1000, 1);
+        c.state->change(2001, 2000, 2);
         QCOMPARE(sheet.newText(), "New Delivery #4");
         QCOMPARE(sheet.rows()[0].toMap()["label"].toString(), "Delivery #1  ·  2 items");
         QCOMPARE(sheet.title(), "Delivery orders");
@@ -174,12 +171,12 @@ private slots:
 
     void boardButtonsAndRounds() {
         Counter c;
-        c.state.change(1, 1000, 1);
-        roundsOf(c.state, 2, 1000, 2);
-        c.state.change(4, 1000, 1);
-        c.state.setOrderState(4, "billreq");
+        c.state->change(1, 1000, 1);
+        roundsOf(*c.state, 2, 1000, 2);
+        c.state->change(4, 1000, 1);
+        c.state->setOrderState(4, "billreq");
         OrdersBoardView board;
-        board.setState(&c.state);
+        board.setState(c.state.get());
         QMap<QString, QVariantList> cards;
         for (const QVariant& s : board.sections())
             cards[s.toMap()["state"].toString()] = s.toMap()["cards"].toList();
@@ -189,22 +186,22 @@ private slots:
         QCOMPARE(cooking["action"].toString(), "Ready");
         QCOMPARE(cooking["subtitle"].toString(), "2 items · just now · Round 2");
         board.advance(2, cooking["nextState"].toString());
-        QCOMPARE(c.state.stateOf(2), "ready");
+        QCOMPARE(c.state->stateOf(2), "ready");
         QCOMPARE(nextActionButton("ready")->first, "Served");
         QCOMPARE(nextActionButton("served")->second, "billreq");
     }
 
     void kitchenTickets() {
         Counter c;
-        c.state.change(5, 3011, 1);  // Veg Burger with no add-on list: bits are ignored
-        c.state.change(5, 99000, 1); // an item that no longer exists
-        ticketPrinted(c.state, 5);
-        c.store.clock.advance(std::chrono::minutes(11));
-        c.state.change(6, 1000, 1);
-        roundsOf(c.state, 6, 1000, 2);
-        c.state.setOrderState(6, "ready");
+        c.state->change(5, 3011, 1);  // Veg Burger with no add-on list: bits are ignored
+        c.state->change(5, 99000, 1); // an item that no longer exists
+        ticketPrinted(*c.state, 5);
+        c.later(11);
+        c.state->change(6, 1000, 1);
+        roundsOf(*c.state, 6, 1000, 2);
+        c.state->setOrderState(6, "ready");
         KitchenView kitchen;
-        kitchen.setState(&c.state);
+        kitchen.setState(c.state.get());
         const QVariantList t = kitchen.tickets();
         QCOMPARE(t.size(), 2);
         QCOMPARE(t[0].toMap()["header"].toString(), "Table 5");
@@ -213,7 +210,7 @@ private slots:
         QCOMPARE(t[1].toMap()["header"].toString(), "Table 6 · Round 2");
         QCOMPARE(t[1].toMap()["urgency"].toString(), "ready");
         kitchen.markReady(5);
-        QCOMPARE(c.state.stateOf(5), "ready");
+        QCOMPARE(c.state->stateOf(5), "ready");
     }
 };
 

@@ -1,3 +1,4 @@
+#include "support/testcounter.h"
 #include "support/teststore.h"
 #include "ui/more/auditcontroller.h"
 #include "ui/people/customerdetailcontroller.h"
@@ -8,25 +9,19 @@
 #include <QtTest>
 
 namespace {
-struct Counter {
-    Counter() : state(*store.db, store.clock) {
-        state.load();
-        state.addStaff("anil", Role::Admin, "1111");
-        state.addStaff("Priya", Role::Manager, "2222");
-        state.addStaff("Suresh", Role::Waiter, "3333");
-        state.login("1111");
-        staff.setState(&state);
+struct Counter : TestCounter {
+    Counter() {
+        state->addStaff("anil", Role::Admin, "1111");
+        state->addStaff("Priya", Role::Manager, "2222");
+        state->addStaff("Suresh", Role::Waiter, "3333");
+        state->login("1111");
+        staff.setState(state.get());
     }
     std::optional<Staff> person(const QString& name) {
-        for (const Staff& s : state.staff())
+        for (const Staff& s : state->staff())
             if (s.name == name)
                 return s;
         return std::nullopt;
-    }
-    int auditCount() { return store.db->rows("SELECT id FROM audit_log").size(); }
-    QString lastAudit() {
-        const auto rows = store.db->rows("SELECT * FROM audit_log ORDER BY id DESC LIMIT 1");
-        return rows[0]["action"].toString() + '|' + rows[0]["detail"].toString();
     }
     int customerCount() { return store.db->rows("SELECT phone FROM customers").size(); }
     qint64 bill(const QString& name, const QString& phone, qint64 total) {
@@ -35,8 +30,6 @@ struct Counter {
                            "anil", 0, 1, t);
         return store.db->rows("SELECT MAX(id) AS id FROM bills")[0]["id"].toLongLong();
     }
-    TestStore store;
-    AppState state;
     StaffController staff;
 };
 
@@ -99,7 +92,7 @@ private slots:
         const int audits = c.auditCount();
         QCOMPARE(c.staff.add(name, role, pin), message);
         if (!message.isEmpty()) {
-            QCOMPARE(c.state.staff().size(), std::size_t(3));
+            QCOMPARE(c.state->staff().size(), std::size_t(3));
             QCOMPARE(c.auditCount(), audits);
             return;
         }
@@ -138,9 +131,9 @@ private slots:
         QCOMPARE(c.staff.resetPin(c.person(who)->id, pin), message);
         if (message.isEmpty()) {
             QCOMPARE(c.lastAudit(), "PIN reset|" + who);
-            c.state.logout();
-            QVERIFY(c.state.login(pin));
-            QCOMPARE(c.state.current()->name, who);
+            c.state->logout();
+            QVERIFY(c.state->login(pin));
+            QCOMPARE(c.state->current()->name, who);
         } else {
             QCOMPARE(c.person(who)->pinHash, hash);
             QCOMPARE(c.auditCount(), audits);
@@ -153,8 +146,8 @@ private slots:
         QCOMPARE(c.staff.remove(c.person("Suresh")->id), "");
         QCOMPARE(column(c.staff.rows(), "name"), (QStringList{"anil", "Priya"}));
         QCOMPARE(c.lastAudit(), "Staff removed|Suresh (Waiter)");
-        c.state.logout();
-        QVERIFY(c.state.login("2222"));
+        c.state->logout();
+        QVERIFY(c.state->login("2222"));
         QCOMPARE(c.staff.remove(c.person("anil")->id), "At least one Admin is required");
         QCOMPARE(column(c.staff.rows(), "line"), (QStringList{"Admin / Owner", "Manager · you"}));
     }
@@ -186,7 +179,7 @@ private slots:
         else
             QCOMPARE(c.staff.remove(suresh), message);
         QCOMPARE(c.staff.rows(), before);
-        QCOMPARE(c.state.current()->name, "anil");
+        QCOMPARE(c.state->current()->name, "anil");
         // Refusals of the operation itself still come first.
         QCOMPARE(c.staff.add("", 2, "4444"), "Name is required");
     }
@@ -230,7 +223,7 @@ private slots:
         QFETCH(QString, message);
         Counter c;
         CustomersController customers;
-        customers.setState(&c.state);
+        customers.setState(c.state.get());
         QSignalSpy changed(&customers, &CustomersController::changed);
         const int audits = c.auditCount();
         QCOMPARE(customers.save(name, phone), message);
@@ -255,7 +248,7 @@ private slots:
     void saveCustomerTheStoreRefuses() {
         Counter c;
         CustomersController customers;
-        customers.setState(&c.state);
+        customers.setState(c.state.get());
         QCOMPARE(customers.save("Ravi", "9000000001"), "");
         const QVariantList before = customers.rows();
         const int audits = c.auditCount();
@@ -303,7 +296,7 @@ private slots:
                            : view == "detail"  ? static_cast<StateView*>(&detail)
                                                : static_cast<StateView*>(&audit);
         const char* rows = view == "detail" ? "bills" : "rows";
-        shown->setState(&c.state);
+        shown->setState(c.state.get());
         const QVariantList before = shown->property(rows).toList();
         QVERIFY(!before.isEmpty());
         QCOMPARE(shown->property("problem").toString(), "");
@@ -318,15 +311,15 @@ private slots:
                 QTest::ignoreMessage(QtWarningMsg,
                                      QRegularExpression("^Could not write the audit entry"));
         }
-        c.state.logout();
+        c.state->logout();
         QCOMPARE(shown->property("problem").toString(), message);
         QVERIFY(shown->property(rows).toList().isEmpty());
-        QVERIFY(c.state.login("1111"));
-        QCOMPARE(c.state.current()->name, "anil");
+        QVERIFY(c.state->login("1111"));
+        QCOMPARE(c.state->current()->name, "anil");
 
         execElsewhere(c.store.filePath(),
                       qPrintable(QStringLiteral("ALTER TABLE away RENAME TO %1").arg(table)));
-        c.state.notifyListeners();
+        c.state->notifyListeners();
         QCOMPARE(shown->property("problem").toString(), "");
         QCOMPARE(shown->property(rows).toList().size(), before.size());
     }
@@ -343,7 +336,7 @@ private slots:
         c.store.db->voidBill(c.bill("Kiran", "9000000003", 90), "Test", "Priya");
         c.store.db->voidBill(c.bill("Unknown", "9000000004", 70), "Test", "Priya");
         CustomersController customers;
-        customers.setState(&c.state);
+        customers.setState(c.state.get());
         QCOMPARE(customers.save("Meena", "9000000002"), "");
         QCOMPARE(customers.save("Kiran", "9000000003"), "");
 
@@ -359,7 +352,7 @@ private slots:
         QCOMPARE(column(rows, "spent"), (QStringList{"₹370", "₹99", "₹0", "₹0"}));
 
         CustomerDetailController kiran;
-        kiran.setState(&c.state);
+        kiran.setState(c.state.get());
         kiran.setProperty("name", "Kiran");
         kiran.setPhone("9000000003");
         QCOMPARE(kiran.title(), "Kiran");
@@ -370,7 +363,7 @@ private slots:
                  (QStringList{"INV/25-26/0005", "INV/25-26/0004"}));
 
         CustomerDetailController ravi;
-        ravi.setState(&c.state);
+        ravi.setState(c.state.get());
         ravi.setPhone("9000000001");
         QCOMPARE(ravi.title(), "9000000001"); // opened without a name
         QCOMPARE(ravi.summary(), "2 orders · ₹370 spent");
@@ -393,7 +386,7 @@ private slots:
         QFETCH(QStringList, phones);
         Counter c;
         CustomersController customers;
-        customers.setState(&c.state);
+        customers.setState(c.state.get());
         customers.save("Asha", "9845012345");
         customers.save("Ravi Kumar", "9000011111");
         QSignalSpy changed(&customers, &CustomersController::changed);
@@ -405,12 +398,12 @@ private slots:
     void customerDetailFollowsTheStore() {
         Counter c;
         CustomerDetailController detail;
-        detail.setState(&c.state);
+        detail.setState(c.state.get());
         detail.setPhone("9000000001");
         QCOMPARE(detail.summary(), "0 orders · ₹0 spent");
         QVERIFY(detail.bills().isEmpty());
         c.bill("Ravi", "9000000001", 250);
-        c.state.notifyListeners(); // as paying does
+        c.state->notifyListeners(); // as paying does
         QCOMPARE(detail.summary(), "1 orders · ₹250 spent");
     }
 
@@ -432,10 +425,10 @@ private slots:
 
     void auditEntries() {
         Counter c;
-        c.state.login("9999");
-        c.state.audit("Bill voided", "INV/25-26/0001, Rs 250, reason: Test, approved by Priya");
+        c.state->login("9999");
+        c.state->audit("Bill voided", "INV/25-26/0001, Rs 250, reason: Test, approved by Priya");
         AuditController audit;
-        audit.setState(&c.state);
+        audit.setState(c.state.get());
         const QVariantList rows = audit.rows();
         QCOMPARE(column(rows, "action").mid(0, 3),
                  (QStringList{"Bill voided", "Login failed", "Login"}));
@@ -445,8 +438,8 @@ private slots:
                               "- · Wrong PIN entered", "anil · Admin / Owner"}));
         QCOMPARE(column(rows, "time")[0], "10 Jun, 02:03 PM");
         for (int i = 0; i < 310; ++i)
-            c.state.audit("Tables changed", "9 tables");
-        c.state.notifyListeners();
+            c.state->audit("Tables changed", "9 tables");
+        c.state->notifyListeners();
         QCOMPARE(audit.rows().size(), 300);
 
         TestStore empty;

@@ -1,6 +1,7 @@
 #include "printing/fixtures.h"
 #include "printing/slips.h"
 #include "support/appwindow.h"
+#include "support/testcounter.h"
 #include "ui/components/qrcode.h"
 #include "ui/order/receiptcontroller.h"
 
@@ -79,12 +80,9 @@ qint64 savedBill(Db& db, const QString& mode) {
     return db.rows("SELECT MAX(id) AS id FROM bills")[0]["id"].toLongLong();
 }
 
-struct Counter {
-    Counter() { state.load(); }
+struct Counter : TestCounter {
     // The stored bill's id.
     qint64 saved(const QString& mode) { return savedBill(*store.db, mode); }
-    TestStore store;
-    AppState state{*store.db, store.clock};
 };
 
 QStringList rowTexts(const QVariantList& rows) {
@@ -137,16 +135,16 @@ private slots:
         QFETCH(QString, link);
         QFETCH(QString, shown);
         Counter c;
-        c.state.setSetting("biz_name", name);
-        c.state.setSetting("biz_upi", upi);
+        c.state->setSetting("biz_name", name);
+        c.state->setSetting("biz_upi", upi);
         BillRecord bill = fixture::upiBill();
         bill.mode = mode;
         ReceiptController r;
-        r.setProperty("state", QVariant::fromValue(&c.state));
+        r.setProperty("state", QVariant::fromValue(c.state.get()));
         r.setBill(bill);
         QCOMPARE(r.property("upiLink").toString(), link);
         // Exactly the bytes the printed bill stores for its code.
-        const QByteArray slip = buildBill(bill, Business::fromSettings(c.state.settings()), 32);
+        const QByteArray slip = buildBill(bill, Business::fromSettings(c.state->settings()), 32);
         QCOMPARE(QString::fromLatin1(slipQrData(slip)), link);
 
         const QStringList rows = rowTexts(r.rows());
@@ -164,12 +162,12 @@ private slots:
     // A link too long for any QR code keeps the placeholder rather than an empty square.
     void linkTooLongForACodeKeepsThePlaceholder() {
         Counter c;
-        c.state.setSetting("biz_name", QString(3000, 'a'));
-        c.state.setSetting("biz_upi", "kelvora@okaxis");
+        c.state->setSetting("biz_name", QString(3000, 'a'));
+        c.state->setSetting("biz_upi", "kelvora@okaxis");
         ReceiptController r;
-        r.setProperty("state", QVariant::fromValue(&c.state));
+        r.setProperty("state", QVariant::fromValue(c.state.get()));
         r.setBill(fixture::upiBill());
-        QVERIFY(upiPaymentLink(fixture::upiBill(), Business::fromSettings(c.state.settings())));
+        QVERIFY(upiPaymentLink(fixture::upiBill(), Business::fromSettings(c.state->settings())));
         QCOMPARE(r.property("upiLink").toString(), "");
         QVERIFY(rowTexts(r.rows()).contains("qr:[ UPI QR ]"));
     }

@@ -2,6 +2,7 @@
 #include "models/money.h"
 #include "printing/fixtures.h"
 #include "state/cloudclient.h"
+#include "support/testcounter.h"
 #include "support/teststore.h"
 #include "ui/cloud/staffsignincontroller.h"
 #include "ui/order/receiptcontroller.h"
@@ -34,17 +35,14 @@ QMap<QString, qint64> receiptAmounts(const QVariantList& rows) {
     return found;
 }
 
-struct Counter {
-    Counter() : state(*store.db, store.clock) {
-        state.load();
-        state.addStaff("Anil", Role::Admin, "1111");
-        state.addStaff("Priya", Role::Cashier, "2222");
-        state.addStaff("Suresh", Role::Waiter, "3333");
-        state.addStaff("Ramesh", Role::Kitchen, "4444");
-        shell.setState(&state);
+struct Counter : TestCounter {
+    Counter() {
+        state->addStaff("Anil", Role::Admin, "1111");
+        state->addStaff("Priya", Role::Cashier, "2222");
+        state->addStaff("Suresh", Role::Waiter, "3333");
+        state->addStaff("Ramesh", Role::Kitchen, "4444");
+        shell.setState(state.get());
     }
-    TestStore store;
-    AppState state;
     ShellController shell;
 };
 } // namespace
@@ -121,26 +119,26 @@ private slots:
         QFETCH(QString, pin);
         QFETCH(QString, tab);
         Counter c;
-        QVERIFY(c.state.login(pin));
+        QVERIFY(c.state->login(pin));
         QCOMPARE(c.shell.currentTab(), tab);
     }
 
     void theSamePersonKeepsTheirTab() {
         Counter c;
-        c.state.login("2222");
+        c.state->login("2222");
         c.shell.selectTab(2);
         QCOMPARE(c.shell.currentTab(), "Reports");
         c.shell.lock();
-        c.state.login("2222");
+        c.state->login("2222");
         QCOMPARE(c.shell.currentTab(), "Reports");
         c.shell.lock();
-        c.state.login("1111");
+        c.state->login("1111");
         QCOMPARE(c.shell.currentTab(), "Tables");
     }
 
     void altNumbersBeyondTheTabsDoNothing() {
         Counter c;
-        c.state.login("3333"); // a waiter: Tables, More
+        c.state->login("3333"); // a waiter: Tables, More
         c.shell.selectTabNumber(3);
         QCOMPARE(c.shell.currentTab(), "Tables");
         c.shell.selectTabNumber(2);
@@ -159,22 +157,22 @@ private slots:
             }
             return labels;
         };
-        c.state.login("2222");
+        c.state->login("2222");
         QCOMPARE(bar(), (QStringList{"Home", "Tables", "+", "Reports", "More"}));
         c.shell.lock();
-        c.state.login("3333");
+        c.state->login("3333");
         QCOMPARE(bar(), (QStringList{"Tables", "+", "More"}));
         c.shell.lock();
-        c.state.login("4444");
+        c.state->login("4444");
         QCOMPARE(bar(), (QStringList{"Kitchen", "More"}));
         QVERIFY(!c.shell.canStartOrder());
     }
 
     void headerNamesTheBranch() {
         Counter c;
-        c.state.login("1111");
+        c.state->login("1111");
         QCOMPARE(c.shell.headerTitle(), "My Restaurant");
-        c.state.setSetting("branch_name", "Indiranagar");
+        c.state->setSetting("branch_name", "Indiranagar");
         QCOMPARE(c.shell.headerTitle(), "My Restaurant · Indiranagar");
         QCOMPARE(c.shell.dateText(), "Tue, 10 Jun"); // the test store's day
         QVERIFY(c.shell.statusText().isEmpty());
@@ -183,7 +181,7 @@ private slots:
     void pinPad() {
         Counter c;
         LoginController pad;
-        pad.setProperty("state", QVariant::fromValue(&c.state));
+        pad.setProperty("state", QVariant::fromValue(c.state.get()));
         for (const char* d : {"1", "1", "1"})
             pad.press(d);
         QVERIFY(!pad.okEnabled());
@@ -197,7 +195,7 @@ private slots:
         pad.ok();
         QVERIFY(pad.wrong());
         QCOMPARE(pad.typed(), 0);
-        QVERIFY(!c.state.current());
+        QVERIFY(!c.state->current());
         pad.backspace();
         QVERIFY(pad.wrong()); // nothing to remove: the mark stays
         pad.press("1");
@@ -205,7 +203,7 @@ private slots:
         for (const char* d : {"1", "1", "1"})
             pad.press(d);
         pad.ok();
-        QCOMPARE(c.state.current()->name, "Anil");
+        QCOMPARE(c.state->current()->name, "Anil");
     }
 
     void setupChecksInOrder_data() {
@@ -340,12 +338,12 @@ private slots:
 
     void receiptMirrorsTheBill() {
         Counter c;
-        c.state.setSetting("biz_gstin", "29ABCDE1234F1Z5");
+        c.state->setSetting("biz_gstin", "29ABCDE1234F1Z5");
         Totals t{200, 10, 0, 0, 0, 210, 2};
         const BillRecord upi = c.store.db->saveBill(
             {"Asha", "98450", false}, {{"Veg Burger", 2, 100, 5}}, "UPI", "", "Anil", 0, 4, t);
         ReceiptController r;
-        r.setProperty("state", QVariant::fromValue(&c.state));
+        r.setProperty("state", QVariant::fromValue(c.state.get()));
         r.setBill(upi);
         QStringList lines;
         for (const QVariant& v : r.rows()) {
@@ -385,7 +383,7 @@ private slots:
         QFETCH(Totals, totals);
         Counter c;
         ReceiptController r;
-        r.setProperty("state", QVariant::fromValue(&c.state));
+        r.setProperty("state", QVariant::fromValue(c.state.get()));
         BillRecord bill = fixture::upiBill();
         bill.totals = totals;
         r.setBill(bill);
