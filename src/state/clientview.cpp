@@ -70,10 +70,13 @@ void AppState::_applySnapshot(const ReceivedSnapshot& snapshot) {
         order.ref = received.ref;
     }
     for (qint64 place : runningPlaces())
-        if (!snapshot.carts.contains(place) && !_isDirty(place)) {
+        if (!snapshot.carts.contains(place) && !_isDirty(place))
             m_orders.end(Place(place));
-            m_commandNotes.remove(place); // the order it told of has ended
-        }
+    // "Done" of an order that has ended is no news for the next guests; a refusal stays until
+    // the next change made there.
+    for (auto note = m_commandNotes.begin(); note != m_commandNotes.end();)
+        note = !orderAt(note.key()) && *note == QLatin1String("Done") ? m_commandNotes.erase(note)
+                                                                      : std::next(note);
 
     const QString signature =
         QStringList{dumpJson(snapshot.cartsJson),

@@ -103,6 +103,7 @@ private slots:
         QCOMPARE(p.state->commandNote(4), "Not done: The order is too large.");
         p.snapshot({{"ageMs", 0}, {"carts", Json::object()}});
         QCOMPARE(p.state->stateOf(4), "free");
+        QCOMPARE(p.state->commandNote(4), "Not done: The order is too large.");
     }
 
     void aChangeOnItsWayIsNotUndoneByAnOlderSnapshot() {
@@ -130,6 +131,9 @@ private slots:
         p.state->_commandSent(2);
         p.snapshot({{"ageMs", 0}, {"carts", p.carts(2)}, {"applied", {{toUtf8(cid), 2}}}});
         QCOMPARE(p.state->commandNote(4), "Done");
+        // Paid on the main device: "Done" leaves with the order; a refusal would have stayed.
+        p.snapshot({{"ageMs", 0}, {"carts", Json::object()}, {"applied", {{toUtf8(cid), 2}}}});
+        QCOMPARE(p.state->commandNote(4), "");
         // Paid on the main device: the place leaves the view.
         p.snapshot({{"ageMs", 0}, {"carts", Json::object()}, {"applied", {{toUtf8(cid), 1}}}});
         QCOMPARE(p.state->stateOf(4), "free");
