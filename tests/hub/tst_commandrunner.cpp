@@ -48,8 +48,10 @@ struct Counter : LiveDevice {
         return Json{
             {"uid", toUtf8(state->menuItem(k / 1000)->uid)}, {"half", false}, {"addons", 0}};
     }
+    // A runner of the state as it is now: a restart builds the state again.
     void apply(const Json& c) {
         bool done = false;
+        CommandRunner runner(*state, *jobs);
         runner.apply(c, [&] { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 25'000);
     }
@@ -60,7 +62,6 @@ struct Counter : LiveDevice {
         return state->liveRefused().reasonFor("pPhone", seq).value_or("-");
     }
 
-    CommandRunner runner{*state, *jobs};
     qint64 key = 0;
     qint64 other = 0;
 };
