@@ -45,13 +45,13 @@ QString AppState::deviceLabel() const {
     const QString host = QSysInfo::machineHostName();
     if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return host;
-#if defined(Q_OS_WIN)
-    return QStringLiteral("Windows PC");
-#elif defined(Q_OS_ANDROID)
-    return QStringLiteral("Android phone");
-#else
+    // Asked at run time: this file builds on every platform with the store's headers.
+    const QString kind = QSysInfo::productType();
+    if (kind == QLatin1String("windows"))
+        return QStringLiteral("Windows PC");
+    if (kind == QLatin1String("android"))
+        return QStringLiteral("Android phone");
     return QStringLiteral("Unnamed device");
-#endif
 }
 
 ApiLink AppState::_api() const {
