@@ -41,26 +41,17 @@ Json categoriesJson(const AppState& state) {
     return list;
 }
 
-Json cartJson(const Cart& cart) {
-    Json object = Json::object();
-    for (const auto& [key, qty] : cart)
-        object[std::to_string(key)] = qty;
-    return object;
-}
-
 Json orderJson(AppState& state, qint64 place, const OpenOrder& order) {
     Json object = Json::object();
     object["order"] = toUtf8(order.uid);
-    object["lines"] = cartJson(order.cart);
+    object["lines"] = linesJson(order.cart);
     object["state"] = toUtf8(state.stateOf(place));
     object["since"] = state.sinceOf(place);
     object["rounds"] = order.rounds;
     if (!order.sent.empty())
-        object["sent"] = cartJson(order.sent);
+        object["sent"] = linesJson(order.sent);
     if (!order.customer.isEmpty())
-        object["customer"] = Json{{"name", toUtf8(order.customer.name)},
-                                  {"phone", toUtf8(order.customer.phone)},
-                                  {"regular", order.customer.regular}};
+        object["customer"] = customerJson(order.customer);
     if (order.discount)
         object["discount"] = discountJson(order.discount);
     if (!order.ref.isEmpty())

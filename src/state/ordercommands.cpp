@@ -10,6 +10,16 @@
 
 namespace {
 using Kind = OrderCommand::Kind;
+
+void auditDiscount(AppState& state, qint64 place, const std::optional<Discount>& discount) {
+    if (!discount)
+        return state.audit(QStringLiteral("Discount removed"),
+                           QStringLiteral("Order ") + placeLabel(place));
+    const QString value = discount->percent ? plainReal(discount->value) + QStringLiteral("%")
+                                            : auditAmount(discount->value);
+    state.audit(QStringLiteral("Discount applied"),
+                value + QStringLiteral(" on ") + placeLabel(place));
+}
 } // namespace
 
 Actor AppState::localActor() const {
@@ -211,16 +221,8 @@ CommandResult AppState::effect(const OrderCommand& c, const Actor& actor) {
     case Kind::Discount: {
         OpenOrder& order = openFor(c);
         order.discount = c.discount;
-        if (!holds) {
-        } else if (!c.discount) {
-            audit(QStringLiteral("Discount removed"), QStringLiteral("Order ") + placeLabel(place));
-        } else {
-            const QString value = c.discount->percent
-                                      ? plainReal(c.discount->value) + QStringLiteral("%")
-                                      : auditAmount(c.discount->value);
-            audit(QStringLiteral("Discount applied"),
-                  value + QStringLiteral(" on ") + placeLabel(place));
-        }
+        if (holds)
+            auditDiscount(*this, place, c.discount);
         saveOrderMeta();
         break;
     }
