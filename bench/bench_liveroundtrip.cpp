@@ -111,7 +111,7 @@ int main(int argc, char* argv[]) {
         await<StaffSignIn>([&](auto done) { phone.state.staffSignIn("9876500001", "4321", done); });
     if (!signedIn || signedIn->error || !waitFor([&] {
             return !phone.state.menu().empty() && counter.hub.main().pushUp() &&
-                   phone.hub.client().pushUp();
+                   phone.hub.link().pushUp();
         })) {
         std::fprintf(stderr, "the phone did not connect\n");
         return 1;
@@ -127,7 +127,7 @@ int main(int argc, char* argv[]) {
         t.start();
         phone.state.change(4, key, want == 1 ? 1 : -1);
         const bool back = waitFor([&] {
-            return !phone.state._isDirty(4) && phone.state.cartOf(4).value(key, 0) == want &&
+            return !phone.state.live().waiting(4) && phone.state.cartOf(4).value(key, 0) == want &&
                    counter.state.cartOf(4).value(key, 0) == want;
         });
         if (!back) {

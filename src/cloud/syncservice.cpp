@@ -38,9 +38,9 @@ SyncService::SyncService(Db& db, const Clock& clock, Hooks hooks, QObject* paren
 SyncService::SyncService(AppState& state, QObject* parent)
     : SyncService(
           state.db(), state.clock(),
-          Hooks{[&state] { return state._api(); },
+          Hooks{[&state] { return state.api(); },
                 [&state](const QString& key, const QString& value) { state.saveLocal(key, value); },
-                [&state] { state._onPulled(); }},
+                [&state] { state.onPulled(); }},
           parent) {
     m_state = &state;
     state.setSync(this);

@@ -1,5 +1,6 @@
 #include "hub/commandrunner.h"
 
+#include "hub/commandoutcomes.h"
 #include "printing/printjobs.h"
 #include "state/ordercommand.h"
 
@@ -44,9 +45,8 @@ void CommandRunner::apply(const Json& raw, std::function<void()> done) {
     const OrderCommand* command = parsed.value ? &*parsed.value : nullptr;
     if (!command)
         qWarning() << "Ignored a command of a client:" << parsed.error;
-    m_state._loadLiveApplied();
     if (command && !command->cid.isEmpty() && command->seq &&
-        m_state.liveApplied().covers(command->cid, *command->seq))
+        m_outcomes.applied().covers(command->cid, *command->seq))
         return done(); // applied before: the relay offered it again
 
     std::vector<QFuture<void>> awaited;
@@ -67,8 +67,8 @@ void CommandRunner::apply(const Json& raw, std::function<void()> done) {
         const QString cid = textMember(raw, "cid");
         const auto seq = raw.is_object() ? raw.find("seq") : raw.end();
         if (!refusal.isEmpty() && seq != raw.end() && seq->is_number_integer())
-            m_state._markLiveRefused(cid, seq->get<qint64>(), refusal);
-        m_state._markLiveApplied(raw);
+            m_outcomes.markRefused(cid, seq->get<qint64>(), refusal);
+        m_outcomes.markApplied(raw);
         if (crashPoint)
             crashPoint("record written");
         batch.commit();

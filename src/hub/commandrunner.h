@@ -7,6 +7,7 @@
 #include <vector>
 
 class AppState;
+class CommandOutcomes;
 class PrintJobs;
 struct OrderCommand;
 
@@ -21,7 +22,8 @@ public:
     // program there shows that nothing is lost or applied twice; the program sets none.
     static std::function<void(const char* point)> crashPoint;
 
-    CommandRunner(AppState& state, PrintJobs& prints) : m_state(state), m_prints(prints) {}
+    CommandRunner(AppState& state, PrintJobs& prints, CommandOutcomes& outcomes)
+        : m_state(state), m_prints(prints), m_outcomes(outcomes) {}
 
     // `done` runs on the event thread when the command has finished: at once for most, after
     // its prints (or the wait above) for a payment. A command that fails is still recorded.
@@ -34,4 +36,5 @@ private:
 
     AppState& m_state;
     PrintJobs& m_prints;
+    CommandOutcomes& m_outcomes;
 };

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 class AppState;
+class LiveClient;
 
 // A client device's link to the main device through the relay: it polls the snapshot (on every
 // WebSocket message and at least every 30 seconds with one, every 3 seconds without) and sends
@@ -18,12 +19,14 @@ public:
     static constexpr int pollEveryMs = 3'000;
     static constexpr int upPollEveryMs = 30'000;
 
-    explicit HubClient(AppState& state, QObject* parent = nullptr);
+    HubClient(AppState& state, LiveClient& client, QObject* parent = nullptr);
 
-    void _startHubClient();
+    // Starts afresh: a new request link, the client's view reset, a poll and a send at once.
+    void start();
     void stop();
-    void _flush();
-    void _clientPoll();
+    // Sends the queued commands, oldest first; returns at once when a send is running.
+    void flush();
+    void poll();
 
     bool pushUp() const { return m_pushUp; }
 
@@ -33,6 +36,7 @@ private:
     void polled(const HubResult& result);
 
     AppState& m_state;
+    LiveClient& m_client;
     std::unique_ptr<CloudLink> m_link;
     std::unique_ptr<PushLink> m_push;
     bool m_pushUp = false;

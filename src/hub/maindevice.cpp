@@ -6,15 +6,19 @@
 #include <QCryptographicHash>
 #include <QPointer>
 
+namespace {
+constexpr qint64 batteryEveryMs = 60'000;
+} // namespace
+
 MainDevice::MainDevice(AppState& state, PrintJobs& prints, QObject* parent)
-    : QObject(parent), m_state(state), m_runner(state, prints) {
+    : QObject(parent), m_state(state), m_outcomes(state), m_runner(state, prints, m_outcomes) {
     m_liveKick.setSingleShot(true);
     m_liveKick.setInterval(kickAfterMs);
-    connect(&m_liveKick, &QTimer::timeout, this, &MainDevice::_liveTick);
+    connect(&m_liveKick, &QTimer::timeout, this, &MainDevice::tick);
     connect(&m_relayTimer, &QTimer::timeout, this, [this] {
         if (m_pushUp && m_tickStartedAt.isValid() && m_tickStartedAt.elapsed() < upPushEveryMs)
             return;
-        _liveTick();
+        tick();
     });
     // A burst of changes becomes one push, 400 ms after the last.
     connect(&m_state, &AppState::changed, this, [this] {
@@ -24,12 +28,14 @@ MainDevice::MainDevice(AppState& state, PrintJobs& prints, QObject* parent)
 }
 
 void MainDevice::startLiveRelay() {
-    // The first push after a (re)start carries both snapshots.
+    // The first push after a (re)start carries both snapshots; the relay's refusal of an earlier
+    // try is news no longer.
     m_pushed = PushedSoFar();
+    m_link.mainError.reset();
     m_relayTimer.start(relayEveryMs);
     // Commands that waited while the device was off are taken at once, not after a tick.
-    QTimer::singleShot(0, this, &MainDevice::_liveTick);
-    _syncMainPush();
+    QTimer::singleShot(0, this, &MainDevice::tick);
+    syncMainPush();
 }
 
 bool MainDevice::shouldPush() const {
@@ -37,25 +43,26 @@ bool MainDevice::shouldPush() const {
            m_state.s(QStringLiteral("live_enabled")) == QLatin1String("1") && m_state.cloudLinked();
 }
 
-void MainDevice::_syncMainPush() {
+void MainDevice::syncMainPush() {
     if (shouldPush()) {
         if (m_push)
             return;
         PushLink::Hooks hooks;
         hooks.baseUrl = [this] { return m_state.apiBase(); };
         hooks.token = [this] { return m_state.s(QStringLiteral("cloud_token")); };
-        hooks.onMessage = [this](const Json&) { _liveTick(); };
+        hooks.onMessage = [this](const Json&) { tick(); };
         // Wake-ups may have been missed while the socket was down.
         hooks.onUp = [this](bool up) {
             m_pushUp = up;
             if (up)
-                _liveTick();
+                tick();
         };
         m_push = std::make_unique<PushLink>(true, std::move(hooks));
         m_push->start();
-    } else if (m_push) {
+    } else {
         m_push.reset();
         m_pushUp = false;
+        m_link.mainError.reset();
     }
 }
 
@@ -79,7 +86,7 @@ const Json& MainDevice::staticSnapshot() {
     return m_staticCache;
 }
 
-void MainDevice::_liveTick() {
+void MainDevice::tick() {
     if (!shouldPush())
         return;
     if (m_busy) {
@@ -90,35 +97,35 @@ void MainDevice::_liveTick() {
     m_tickStartedAt.start();
     LivePush push;
     try {
-        m_state._loadLiveApplied();
-        const std::optional<KeepAlive::Battery> battery = m_state._mainBattery();
-        push = composePush(staticSnapshot(), buildDyn(m_state, m_state.liveApplied()), m_pushed,
+        const std::optional<KeepAlive::Battery> ownBattery = battery();
+        push = composePush(staticSnapshot(),
+                           buildDyn(m_state, m_outcomes.applied(), m_outcomes.refused()), m_pushed,
                            m_state.clock().nowMs(), m_ackId, m_state.deviceId());
-        if (battery) {
-            push.body["mainBattery"] = battery->level;
-            push.body["mainCharging"] = battery->charging;
+        if (ownBattery) {
+            push.body["mainBattery"] = ownBattery->level;
+            push.body["mainCharging"] = ownBattery->charging;
         }
     } catch (const std::exception& e) {
-        m_state._pushFailed(QString::fromUtf8(e.what()), false);
+        pushFailed(QString::fromUtf8(e.what()), false);
         return finishTick();
     }
     QPointer<MainDevice> self(this);
-    m_state._api().post(QStringLiteral("/live/push"), push.body,
-                        [self, push](const ApiResult& result) {
-                            if (self)
-                                self->pushed(push, result);
-                        });
+    m_state.api().post(QStringLiteral("/live/push"), push.body,
+                       [self, push](const ApiResult& result) {
+                           if (self)
+                               self->pushed(push, result);
+                       });
 }
 
 void MainDevice::pushed(const LivePush& push, const ApiResult& result) {
     if (!result.ok()) {
         const ApiError& e = *result.error;
-        m_state._pushFailed(e.message, e.status == 409 || e.code == QLatin1String("main_taken"));
+        pushFailed(e.message, e.status == 409 || e.code == QLatin1String("main_taken"));
         return finishTick();
     }
     Parsed<std::vector<Json>> commands = pushCommands(result.answer);
     if (!commands.ok()) {
-        m_state._pushFailed(commands.error, false);
+        pushFailed(commands.error, false);
         return finishTick();
     }
     m_pushed.staticVersion = push.staticVersion;
@@ -135,7 +142,7 @@ void MainDevice::pushed(const LivePush& push, const ApiResult& result) {
 
 void MainDevice::applyFrom(std::shared_ptr<std::vector<Json>> commands, std::size_t next) {
     if (next == commands->size()) {
-        m_state._pushSucceeded();
+        pushSucceeded();
         return finishTick();
     }
     const Json& command = (*commands)[next];
@@ -155,6 +162,34 @@ void MainDevice::finishTick() {
     m_busy = false;
     if (m_tickAgain) {
         m_tickAgain = false;
-        QTimer::singleShot(50, this, &MainDevice::_liveTick);
+        QTimer::singleShot(50, this, &MainDevice::tick);
     }
+}
+
+void MainDevice::pushSucceeded() {
+    const bool changedLine = m_link.liveError || m_link.mainError || !m_link.lastPushAt;
+    m_link.liveError.reset();
+    m_link.mainError.reset();
+    m_link.lastPushAt = m_state.clock().nowMs();
+    // Only a change of what the screens show is notified: a notification makes the next push.
+    if (changedLine)
+        m_state.notifyListeners();
+}
+
+void MainDevice::pushFailed(const QString& message, bool mainTaken) {
+    const MainLink before = m_link;
+    m_link.liveError = message;
+    if (mainTaken)
+        m_link.mainError = message;
+    if (before.liveError != m_link.liveError || before.mainError != m_link.mainError)
+        m_state.notifyListeners();
+}
+
+std::optional<KeepAlive::Battery> MainDevice::battery() {
+    const qint64 now = m_state.clock().nowMs();
+    if (now - m_batteryAt > batteryEveryMs) {
+        m_battery = m_state.keepAlive().battery();
+        m_batteryAt = now;
+    }
+    return m_battery;
 }

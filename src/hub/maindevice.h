@@ -1,7 +1,9 @@
 #pragma once
 
+#include "hub/commandoutcomes.h"
 #include "hub/commandrunner.h"
 #include "hub/pushlink.h"
+#include "state/livedevices.h"
 #include "state/livepush.h"
 
 #include <memory>
@@ -25,10 +27,12 @@ public:
     MainDevice(AppState& state, PrintJobs& prints, QObject* parent = nullptr);
 
     void startLiveRelay();
-    void _syncMainPush();
-    void _liveTick();
+    void syncMainPush();
+    void tick();
 
     bool pushUp() const { return m_pushUp; }
+    const MainLink& link() const { return m_link; }
+    CommandOutcomes& outcomes() { return m_outcomes; }
 
 private:
     bool shouldPush() const;
@@ -36,9 +40,17 @@ private:
     void pushed(const LivePush& push, const ApiResult& result);
     void applyFrom(std::shared_ptr<std::vector<Json>> commands, std::size_t next);
     void finishTick();
+    void pushSucceeded();
+    void pushFailed(const QString& message, bool mainTaken);
+    // The battery of this device, read at most once a minute.
+    std::optional<KeepAlive::Battery> battery();
 
     AppState& m_state;
+    CommandOutcomes m_outcomes;
     CommandRunner m_runner;
+    MainLink m_link;
+    qint64 m_batteryAt = 0;
+    std::optional<KeepAlive::Battery> m_battery;
     std::unique_ptr<PushLink> m_push;
     bool m_pushUp = false;
     QTimer m_relayTimer;

@@ -9,12 +9,12 @@
 QFuture<KotOutcome> PrintJobs::printKot(qint64 place, const QString& by, bool bookkeeping) {
     if (m_state.isHubClient()) {
         // The main device prints it, on the printer its routes give this device's user.
-        m_state.holdViaMain(place);
+        m_state.submit(m_state.commandFor(OrderCommand::Kind::Hold, place));
         return readyFuture(KotOutcome{});
     }
     if (!m_state.kotMode()) {
         if (bookkeeping)
-            m_state._markSentWithoutTicket(place);
+            m_state.markSentWithoutTicket(place);
         return readyFuture(KotOutcome{});
     }
     if (m_state.pendingKot(place).empty())

@@ -7,29 +7,24 @@
 #include "state/cloudclient.h"
 #include "state/cloudsync.h"
 #include "state/commandresult.h"
-#include "state/hubresult.h"
-#include "state/liveapplied.h"
 #include "state/livedevices.h"
 #include "state/liveparsed.h"
-#include "state/livereceived.h"
 #include "state/orderbook.h"
 #include "state/ordercommand.h"
 
 #include <functional>
 #include <optional>
 #include <QDate>
-#include <QHash>
 #include <QObject>
 #include <QTimer>
+
+struct ReceivedSnapshot;
 
 // The one-line status the shell shows at its top.
 struct StatusLine {
     QString text;
     bool isError = false;
 };
-
-// An operation a user starts answers nothing on success, or the one-line message to show.
-using Refusal = std::optional<QString>;
 
 // A kitchen ticket ready to be printed: what it carries, under which title and name. A ticket
 // with an id is tracked by its order until the printer answers.
@@ -83,7 +78,6 @@ class AppState : public QObject {
 
 public:
     static constexpr int tickIntervalMs = 60'000;
-    static constexpr int otherMainCheckMs = 20'000;
 
     AppState(Db& db, const Clock& clock, QObject* parent = nullptr);
 
@@ -147,7 +141,6 @@ public:
     // Every category name, hidden ones included, then item categories without a record.
     QStringList allCategoryNames() const;
     bool isHiddenCategory(const QString& name) const;
-    Refusal _checkCategoryName(const QString& name, qint64 exceptId) const;
 
     // Open orders.
     const Cart& cartOf(qint64 place) const;
@@ -219,9 +212,8 @@ public:
         QString approver;
     };
     Cancellation cancelSentItem(qint64 place, qint64 key, const QString& pin);
-    Cancellation _cancelSentCore(qint64 place, qint64 key, const Staff& approver);
     // Sending to the kitchen while tickets are switched off: a new order becomes cooking.
-    void _markSentWithoutTicket(qint64 place);
+    void markSentWithoutTicket(qint64 place);
     // The ticket of the pending items, none when nothing is pending. With bookkeeping its
     // quantities count as taken until closeKot; without (at payment) nothing is recorded.
     std::optional<KotTicket> openKot(qint64 place, const QString& by, bool bookkeeping);
@@ -243,8 +235,10 @@ public:
     bool isMain() const;
     bool canBecomeMain() const;
     bool viaMain() const { return m_viaMain; }
-    // The network side of it; main sets the relay's. Without one nothing is pushed or polled.
+    // The network side of it; main sets the relay's. Without one nothing is pushed, polled or
+    // sent, and an inert one answers.
     void setLiveDevices(LiveDevices* live) { m_live = live; }
+    LiveDevices& live() const;
     void setKeepAlive(KeepAlive* keepAlive) { m_keepAlive = keepAlive; }
     KeepAlive& keepAlive() const;
 
@@ -252,68 +246,18 @@ public:
     void setMainDevice(bool on);
     // A staff phone of a manager or cashier becomes the main device; none, or why not.
     void becomeMainFromStaff(std::function<void(Refusal)> done);
-    void _claimToken(qint64 place);
-    // What the main device's relay link last did, for the status line and the account screen.
-    struct MainLink {
-        std::optional<QString> liveError; // the last push failure
-        std::optional<qint64> lastPushAt; // the last successful push, ms
-        std::optional<QString> mainError; // the relay's refusal: another device is main
-    };
-    const MainLink& mainLink() const { return m_mainLink; }
-    void _pushSucceeded();
-    void _pushFailed(const QString& message, bool mainTaken);
-    // The battery of the main device itself, read at most once a minute by its pushes.
-    std::optional<KeepAlive::Battery> _mainBattery();
     void updateKeepAwake();
     bool keepScreenOn() const { return m_keepScreenOn; }
     std::optional<QString> lowBatteryNote() const;
 
-    // Another main device: a counter that sees one follows it as a client.
-    void checkOtherMain();
+    // Another main device, as the relay names it: while there is one, a counter follows it as
+    // a client and shows its menu and orders; without one, its own come back.
+    void followMain(const std::optional<QString>& name);
     const std::optional<QString>& otherMain() const { return m_otherMain; }
-    void _setOtherMain(const std::optional<QString>& name);
-    void _enterViaMain();
-    void _leaveViaMain();
-
-    // A client device.
-    struct ClientView {
-        bool clientOffline = false;
-        bool mainOffline = false; // the main device has not pushed for 90 seconds
-        QString mainName;
-        std::optional<int> mainBattery;
-        bool mainCharging = false;
-        QString lastSnapshotVersion; // "" asks for the menu
-        QString snapshotSignature;
-    };
-    const ClientView& clientView() const { return m_clientView; }
-    // The token of the relay's requests: the staff member's on a staff phone, else the owner's.
-    QString _hubToken() const;
-    // Starts the client's view afresh (the first snapshot brings the menu) with its stored
-    // queue.
-    void _resetClientView();
-    // The commands the relay has not taken yet, oldest first.
-    std::vector<Json> cmdQueue() const;
-    const Db::QueuedCommand* nextUnsentCommand() const;
-    // Numbers the command, stores it with its number, its actor and the sign-in that sends it
-    // before anything is sent, and sends.
-    Refusal _enqueue(const OrderCommand& command);
-    void _loadQueue();
-    // The relay took the command; it stays until the main device's answer arrives.
-    void _commandSent(qint64 seq);
-    // The relay refused it for good: the place shows why and the main device's view returns.
-    void _commandDropped(qint64 seq, const QString& reason);
-    // A command for the place is not sent or not yet answered by the main device.
-    bool _isDirty(qint64 place) const;
-    // "Sent to the counter" while a command for the place waits, then "Done" or
-    // "Not done: {reason}"; "" when this device sent nothing for it.
-    QString commandNote(qint64 place) const;
-    // A snapshot of the main device replaces this device's view of the orders.
-    void _applySnapshot(const ReceivedSnapshot& snapshot);
-    // A failed poll (fromPoll) or send. A sign-in that ended signs the phone out (true); a
-    // failed poll shows the device offline.
-    bool _hubFailed(const HubError& error, bool fromPoll);
-    // The kitchen ticket of a client: a command for the main device, which prints it.
-    void holdViaMain(qint64 place);
+    // What a client shows of the main device: its menu and settings when the snapshot carries
+    // them, its takings and its orders, except at the places `keep` holds (a change of this
+    // device is on its way there).
+    void showMain(const ReceivedSnapshot& snapshot, const std::function<bool(qint64)>& keep);
 
     // Order commands. Every change of an order, from this device's screens or from another
     // device, is one command with its rules in one place. submit: the signed-in staff member's
@@ -353,25 +297,10 @@ public:
     QString deviceId();
     // "device_name", else the machine's own name, else the kind of device.
     QString deviceLabel() const;
-    // This device's id as the sender of live commands ("staff_cid"), made once and stored.
-    QString _cid();
-    // The sequence number of the next live command; stored as "staff_seq" before it is used,
-    // so numbers keep counting across restarts.
-    qint64 _nextSeq();
-    // The main device's applied record ("live_applied"), read from the settings once per run.
-    const AppliedRecord& liveApplied();
-    void _loadLiveApplied();
-    // Records a handled command's "cid" and "seq"; false when it was covered already.
-    bool _markLiveApplied(const Json& command);
-    // The reasons of the commands refused lately ("live_refused"), sent back to their senders.
-    const RefusedRecord& liveRefused();
-    void _markLiveRefused(const QString& cid, qint64 seq, const QString& reason);
     // The owner's way to the server ("cloud_token", when there is one).
-    ApiLink _api() const;
-    // The way without a token: staff sign-in and the update check.
-    ApiLink _openApi() const;
+    ApiLink api() const;
     // The staff member's own token, on a phone signed in with a staff login.
-    ApiLink _staffApi() const;
+    ApiLink staffApi() const;
 
     // The owner's account; each answers none, or the message to show.
     void cloudLogin(const CloudAccountForm& form, Answer done);
@@ -380,12 +309,6 @@ public:
     void cloudChangePassword(const QString& current, const QString& next, Answer done);
     void cloudSignOut();
     QString cloudName() const;
-    // After a sign-in or registration: takes the token (never a second account's), registers
-    // the device and joins the account's data.
-    void _afterAuth(const Json& answer, const std::optional<QString>& name, Answer done);
-    // Tells the server about this device and stores the bill series it hands out; a failure
-    // keeps the series the device had.
-    void _registerDevice(std::function<void()> done);
     // The first sync of a newly linked device, run after every sign-in; the synchroniser
     // installs it. Until one does, signing in links the device without syncing.
     void setJoinCloud(std::function<void(std::function<void()>)> join) {
@@ -401,7 +324,7 @@ public:
     // The account screen's button: joinCloud until the first link is done, then syncNow.
     void syncCloudNow(Answer done);
     // Reloads what pulled changes may have touched and notifies.
-    void _onPulled();
+    void onPulled();
     // Photos that arrived as text become files of this device.
     void restoreItemPhotos();
     // Photos of items saved before photos travelled are encoded and queued.
@@ -430,9 +353,10 @@ public:
     void staffSignIn(const QString& login, const QString& pin,
                      std::function<void(StaffSignIn)> done);
     void staffChangePin(const QString& next, Answer done);
-    void staffSignOut();
+    // Ends the staff sign-in of this phone; a note says why when the phone did not ask for it.
+    void staffSignOut(const std::optional<QString>& note = std::nullopt);
     // The signed-in staff member of a phone becomes the user and the whole staff list.
-    void _applyStaffSession();
+    void applyStaffSession();
     // Empties the settings of a phone's staff sign-in; a store failure reaches the caller.
     void clearStaffSession();
 
@@ -466,6 +390,21 @@ signals:
 
 private:
     void tick();
+    Refusal checkCategoryName(const QString& name, qint64 exceptId) const;
+    Cancellation cancelSentCore(qint64 place, qint64 key, const Staff& approver);
+    void claimToken(qint64 place);
+    // The way without a token: staff sign-in and the update check.
+    ApiLink openApi() const;
+    // After a sign-in or registration: takes the token (never a second account's), registers
+    // the device and joins the account's data.
+    void afterAuth(const Json& answer, const std::optional<QString>& name, Answer done);
+    // Tells the server about this device and stores the bill series it hands out; a failure
+    // keeps the series the device had.
+    void registerDevice(std::function<void()> done);
+    // A counter following another main device shows that one's menu and orders; leaving, its
+    // own come back from the store.
+    void enterViaMain();
+    void leaveViaMain();
     // The tick's cloud steps: sample promotion, photo backfill, sync if needed.
     void cloudTick();
     bool syncReady() const;
@@ -481,9 +420,6 @@ private:
     OpenOrder& openFor(const OrderCommand& command);
     // Moves or merges; stores both tables when this device holds the orders. True: merged.
     bool moveEffect(qint64 from, qint64 to, bool holds);
-    // Ends the commands the main device has answered, noting the outcome; true when any ended.
-    bool settleCommands(const AppliedRecord& applied, const RefusedRecord& refused);
-    void forgetCommand(qint64 seq, const QString& note);
     // On becoming a client: its own menu leaves the screens.
     void dropOwnMenu();
     void storeCart(qint64 place);
@@ -530,22 +466,11 @@ private:
     std::function<void(std::function<void()>)> m_joinCloud;
     CloudSync* m_sync = nullptr;
     std::optional<QString> m_signedOutNote;
-    AppliedRecord m_liveApplied;
-    bool m_liveAppliedLoaded = false;
     LiveDevices* m_live = nullptr;
     KeepAlive* m_keepAlive = nullptr;
     bool m_viaMain = false;
     std::optional<QString> m_otherMain;
-    QTimer* m_otherMainTimer = nullptr;
-    MainLink m_mainLink;
-    qint64 m_lastBatteryAt = 0;
-    std::optional<KeepAlive::Battery> m_ownBattery;
     bool m_keepScreenOn = false;
-    ClientView m_clientView;
-    std::vector<Db::QueuedCommand> m_queue;
-    QHash<qint64, QString> m_commandNotes; // place: the outcome of its last command
-    AppliedRecord m_remoteApplied;
-    RefusedRecord m_liveRefused;
 
     // Lower-case names, their words and code texts, in menu order, for searchItems.
     struct SearchName {

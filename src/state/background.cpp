@@ -14,13 +14,11 @@ void AppState::startBackground() {
         self->notifyListeners();
     };
     // The relay's tick runs on every device; it pushes only while the device is main.
-    if (m_live)
-        m_live->startLiveRelay();
+    live().startLiveRelay();
     updateKeepAwake();
     // A staff phone follows the main device instead of running the tick.
     if (isStaffPhone()) {
-        if (m_live)
-            m_live->_startHubClient();
+        live().startClient();
         return;
     }
     if (!m_tickTimer)
@@ -29,17 +27,11 @@ void AppState::startBackground() {
     connect(m_tickTimer, &QTimer::timeout, this, &AppState::tick, Qt::UniqueConnection);
     tick();
     m_tickTimer->start();
-    if (!m_otherMainTimer) {
-        m_otherMainTimer = new QTimer(this);
-        connect(m_otherMainTimer, &QTimer::timeout, this, &AppState::checkOtherMain);
-    }
-    m_otherMainTimer->start(otherMainCheckMs);
 }
 
 // Each step waits for the one before. The notification keeps time-based displays (waiting
 // times, old orders) current even when nothing else changes.
 void AppState::tick() {
-    checkOtherMain();
     if (toLocalDateTime(m_clock.now()).date() != m_todayDate) {
         try {
             readToday(); // a new day starts at zero

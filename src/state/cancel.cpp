@@ -13,7 +13,7 @@ AppState::Cancellation AppState::cancelSentItem(qint64 place, qint64 key, const 
     return {result.refusal, result.cancelledKey, result.approver};
 }
 
-AppState::Cancellation AppState::_cancelSentCore(qint64 place, qint64 key, const Staff& approver) {
+AppState::Cancellation AppState::cancelSentCore(qint64 place, qint64 key, const Staff& approver) {
     OpenOrder* order = m_orders.find(Place(place));
     if (!order || order->cart.value(key, 0) < 1)
         return {QStringLiteral("Item not in this order"), {}, {}};

@@ -2,7 +2,7 @@
 
 #include <QSet>
 
-Refusal AppState::_checkCategoryName(const QString& name, qint64 exceptId) const {
+Refusal AppState::checkCategoryName(const QString& name, qint64 exceptId) const {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty())
         return QStringLiteral("Enter a category name");
@@ -18,7 +18,7 @@ Refusal AppState::_checkCategoryName(const QString& name, qint64 exceptId) const
 }
 
 Refusal AppState::addCategory(const QString& name) {
-    if (auto refusal = _checkCategoryName(name, -1))
+    if (auto refusal = checkCategoryName(name, -1))
         return refusal;
     m_db.insertCategory(name.trimmed());
     audit(QStringLiteral("Category added"), name.trimmed());
@@ -28,7 +28,7 @@ Refusal AppState::addCategory(const QString& name) {
 }
 
 Refusal AppState::renameCategory(const MenuCategory& category, const QString& name) {
-    if (auto refusal = _checkCategoryName(name, category.id))
+    if (auto refusal = checkCategoryName(name, category.id))
         return refusal;
     m_db.renameCategory(category.id, name.trimmed());
     audit(QStringLiteral("Category renamed"),

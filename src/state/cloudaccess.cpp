@@ -54,14 +54,14 @@ QString AppState::deviceLabel() const {
     return QStringLiteral("Unnamed device");
 }
 
-ApiLink AppState::_api() const {
+ApiLink AppState::api() const {
     return ApiLink(m_cloud, apiBase(), s(setting("cloud_token")), this);
 }
 
-ApiLink AppState::_openApi() const {
+ApiLink AppState::openApi() const {
     return ApiLink(m_cloud, apiBase(), QString(), this);
 }
 
-ApiLink AppState::_staffApi() const {
+ApiLink AppState::staffApi() const {
     return ApiLink(m_cloud, apiBase(), s(setting("staff_token")), this);
 }

@@ -30,12 +30,12 @@ void AppState::cloudLogin(const CloudAccountForm& form, Answer done) {
     Json body = Json::object();
     addCredentials(body, form);
     body["device"] = toUtf8(deviceLabel());
-    _api().post(QStringLiteral("/auth/login"), std::move(body),
-                [this, done = std::move(done)](const ApiResult& r) {
-                    if (!r.ok())
-                        return done(r.error->message);
-                    _afterAuth(r.answer, std::nullopt, done);
-                });
+    api().post(QStringLiteral("/auth/login"), std::move(body),
+               [this, done = std::move(done)](const ApiResult& r) {
+                   if (!r.ok())
+                       return done(r.error->message);
+                   afterAuth(r.answer, std::nullopt, done);
+               });
 }
 
 void AppState::cloudRegister(const CloudAccountForm& form, Answer done) {
@@ -44,12 +44,12 @@ void AppState::cloudRegister(const CloudAccountForm& form, Answer done) {
     Json body = Json::object();
     body["name"] = toUtf8(form.name);
     addCredentials(body, form);
-    _api().post(QStringLiteral("/auth/register"), std::move(body),
-                [this, name = form.name, done = std::move(done)](const ApiResult& r) {
-                    if (!r.ok())
-                        return done(r.error->message);
-                    _afterAuth(r.answer, name, done);
-                });
+    api().post(QStringLiteral("/auth/register"), std::move(body),
+               [this, name = form.name, done = std::move(done)](const ApiResult& r) {
+                   if (!r.ok())
+                       return done(r.error->message);
+                   afterAuth(r.answer, name, done);
+               });
 }
 
 void AppState::sendOtp(const QString& phone, std::function<void(OtpAnswer)> done) {
@@ -57,16 +57,16 @@ void AppState::sendOtp(const QString& phone, std::function<void(OtpAnswer)> done
         return done(OtpAnswer{std::nullopt, noServer});
     Json body = Json::object();
     body["phone"] = toUtf8(phone);
-    _api().post(QStringLiteral("/auth/otp/send"), std::move(body),
-                [done = std::move(done)](const ApiResult& r) {
-                    if (!r.ok())
-                        return done(OtpAnswer{std::nullopt, r.error->message});
-                    const QString code = textMember(r.answer, "devCode");
-                    done(OtpAnswer{code.isEmpty() ? std::nullopt : std::optional(code), {}});
-                });
+    api().post(QStringLiteral("/auth/otp/send"), std::move(body),
+               [done = std::move(done)](const ApiResult& r) {
+                   if (!r.ok())
+                       return done(OtpAnswer{std::nullopt, r.error->message});
+                   const QString code = textMember(r.answer, "devCode");
+                   done(OtpAnswer{code.isEmpty() ? std::nullopt : std::optional(code), {}});
+               });
 }
 
-void AppState::_afterAuth(const Json& answer, const std::optional<QString>& name, Answer done) {
+void AppState::afterAuth(const Json& answer, const std::optional<QString>& name, Answer done) {
     m_signedOutNote.reset();
     const QString tenant = textMember(answer, "tenantId");
     const QString ownTenant = s(QStringLiteral("cloud_tenant"));
@@ -86,7 +86,7 @@ void AppState::_afterAuth(const Json& answer, const std::optional<QString>& name
         return done(
             QStringLiteral("The sign-in could not be saved: %1").arg(QString::fromUtf8(e.what())));
     }
-    _registerDevice([this, done = std::move(done)] {
+    registerDevice([this, done = std::move(done)] {
         const auto finish = [this, done] {
             notifyListeners();
             done(std::nullopt);
@@ -98,7 +98,7 @@ void AppState::_afterAuth(const Json& answer, const std::optional<QString>& name
     });
 }
 
-void AppState::_registerDevice(std::function<void()> done) {
+void AppState::registerDevice(std::function<void()> done) {
     Json body = Json::object();
     try {
         body["id"] = toUtf8(deviceId());
@@ -108,19 +108,19 @@ void AppState::_registerDevice(std::function<void()> done) {
     }
     body["name"] = toUtf8(QSysInfo::machineHostName());
     body["platform"] = "windows";
-    _api().post(QStringLiteral("/devices/register"), std::move(body),
-                [this, done = std::move(done)](const ApiResult& r) {
-                    const QString code = r.ok() ? textMember(r.answer, "deviceCode") : QString();
-                    if (!code.isEmpty() && code != s(QStringLiteral("device_series"))) {
-                        try {
-                            saveLocal(QStringLiteral("device_series"), code);
-                        } catch (const std::exception& e) {
-                            // The device keeps numbering bills in its previous series.
-                            qWarning() << "Could not store the bill series:" << e.what();
-                        }
-                    }
-                    done();
-                });
+    api().post(QStringLiteral("/devices/register"), std::move(body),
+               [this, done = std::move(done)](const ApiResult& r) {
+                   const QString code = r.ok() ? textMember(r.answer, "deviceCode") : QString();
+                   if (!code.isEmpty() && code != s(QStringLiteral("device_series"))) {
+                       try {
+                           saveLocal(QStringLiteral("device_series"), code);
+                       } catch (const std::exception& e) {
+                           // The device keeps numbering bills in its previous series.
+                           qWarning() << "Could not store the bill series:" << e.what();
+                       }
+                   }
+                   done();
+               });
 }
 
 void AppState::cloudChangePassword(const QString& current, const QString& next, Answer done) {
@@ -131,13 +131,13 @@ void AppState::cloudChangePassword(const QString& current, const QString& next, 
     Json body = Json::object();
     body["current"] = toUtf8(current);
     body["next"] = toUtf8(next);
-    _api().post(QStringLiteral("/auth/password"), std::move(body),
-                [this, done = std::move(done)](const ApiResult& r) {
-                    if (!r.ok())
-                        return done(r.error->message);
-                    audit(QStringLiteral("Cloud password changed"), cloudName());
-                    done(std::nullopt);
-                });
+    api().post(QStringLiteral("/auth/password"), std::move(body),
+               [this, done = std::move(done)](const ApiResult& r) {
+                   if (!r.ok())
+                       return done(r.error->message);
+                   audit(QStringLiteral("Cloud password changed"), cloudName());
+                   done(std::nullopt);
+               });
 }
 
 // The tenant, the outbox and the sync progress stay: signing in again to the same account
@@ -146,7 +146,6 @@ void AppState::cloudSignOut() {
     audit(QStringLiteral("Cloud sign out"), cloudName());
     setSetting(QStringLiteral("cloud_token"), QString());
     // Unlinked, the device neither pushes as the main device nor follows another.
-    if (m_live)
-        m_live->_syncMainPush();
-    _setOtherMain(std::nullopt);
+    live().syncMainPush();
+    followMain(std::nullopt);
 }

@@ -6,6 +6,9 @@
 #include <optional>
 #include <QString>
 
+// An operation a user starts answers nothing on success, or the one-line message to show.
+using Refusal = std::optional<QString>;
+
 // Who a change of an order is made for: a staff member as the device holding the orders knows
 // them. The owner's own sign-in, which has no staff row, has no uid.
 struct Actor {

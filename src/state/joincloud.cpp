@@ -67,7 +67,7 @@ void AppState::syncCloudNow(Answer done) {
     });
 }
 
-void AppState::_onPulled() {
+void AppState::onPulled() {
     reloadStaffKeepingCurrent();
     m_settings = m_db.loadSettings();
     reloadMenu();

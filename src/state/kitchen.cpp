@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-void AppState::_markSentWithoutTicket(qint64 place) {
+void AppState::markSentWithoutTicket(qint64 place) {
     OpenOrder* order = m_orders.find(Place(place));
     if (order && order->running() && order->state.value_or(OrderState::New) == OrderState::New) {
         setState(*order, OrderState::Cooking);

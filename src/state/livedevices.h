@@ -1,24 +1,60 @@
 #pragma once
 
+#include "state/commandresult.h"
+
 #include <optional>
+#include <QString>
+
+struct OrderCommand;
+
+// What the main device's relay link last did, for the status line and the account screen.
+struct MainLink {
+    std::optional<QString> liveError; // the last push failure
+    std::optional<qint64> lastPushAt; // the last successful push, ms
+    std::optional<QString> mainError; // the relay's refusal: another device is main
+};
+
+// What the screens show of the running orders shared between devices: a client's view of the
+// main device, and the main device's own link to the relay.
+struct LiveStatus {
+    bool clientOffline = false;
+    bool mainOffline = false; // the main device has not pushed for 90 seconds
+    QString mainName;
+    std::optional<int> mainBattery;
+    bool mainCharging = false;
+    MainLink link;
+};
 
 // The network side of the running orders shared between devices: the main device's pushes and
-// a client's polls, each with its WebSocket. main sets the one that talks to the relay; the
-// state decides when each runs. Every call returns at once.
+// a client's queue, polls and view, each with its WebSocket. main sets the one that talks to
+// the relay; the state decides when each runs. Every call returns at once. Without one (a
+// device on its own) nothing is pushed, polled or sent.
 class LiveDevices {
 public:
     virtual ~LiveDevices() = default;
 
-    // The main device's 2-second tick, then _syncMainPush.
-    virtual void startLiveRelay() = 0;
+    // The main device's 2-second tick, then syncMainPush.
+    virtual void startLiveRelay() {}
     // Opens the main device's WebSocket when the device should push, closes it otherwise.
-    virtual void _syncMainPush() = 0;
-    // A client's poll, WebSocket and sending of the command queue, started afresh.
-    virtual void _startHubClient() = 0;
-    // Stops the poll and the WebSocket and drops the request link; the queue stays stored.
-    virtual void stopHubClient() = 0;
-    // Sends the queued commands, oldest first; returns at once when a send is running.
-    virtual void _flush() = 0;
+    virtual void syncMainPush() {}
+    // A client's poll, WebSocket and sending of its commands, started afresh.
+    virtual void startClient() {}
+    // Stops them and forgets the view of the main device; the queued commands stay stored.
+    virtual void stopClient() {}
+
+    // A client's change for the main device: stored with its actor and sign-in, then sent.
+    // Why not, when it could not be kept.
+    virtual Refusal send(const OrderCommand&) {
+        return QStringLiteral("This device has no link to the main device");
+    }
+    // A command for the place waits to be sent or answered.
+    virtual bool waiting(qint64 /*place*/) const { return false; }
+    // Some command has not reached the relay yet.
+    virtual bool hasUnsent() const { return false; }
+    // "Sent to the counter" while a command for the place waits, then "Done" or
+    // "Not done: {reason}"; "" when this device sent nothing for it.
+    virtual QString commandNote(qint64 /*place*/) const { return QString(); }
+    virtual LiveStatus status() const { return LiveStatus(); }
 };
 
 // The platform's hook for a device that must stay up. Inert where the platform has none.

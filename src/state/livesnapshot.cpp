@@ -85,7 +85,7 @@ Json buildStatic(const AppState& state) {
     return snapshot;
 }
 
-Json buildDyn(AppState& state, const AppliedRecord& applied) {
+Json buildDyn(AppState& state, const AppliedRecord& applied, const RefusedRecord& refused) {
     Json carts = Json::object();
     for (qint64 place : state.runningPlaces())
         if (const OpenOrder* order = state.orderAt(place))
@@ -93,7 +93,7 @@ Json buildDyn(AppState& state, const AppliedRecord& applied) {
     Json dyn = Json::object();
     dyn["carts"] = std::move(carts);
     dyn["applied"] = applied.toJson();
-    dyn["refused"] = state.liveRefused().toJson();
+    dyn["refused"] = refused.toJson();
     dyn["appVersion"] = liveAppVersion;
     dyn["mainId"] = toUtf8(state.deviceId());
     dyn["mainName"] = toUtf8(state.deviceLabel());

@@ -12,7 +12,7 @@ void AppState::load() {
     loadOrders();
     // A staff phone restarted while signed in comes back as the same person.
     if (isStaffPhone() && !s(QStringLiteral("staff_token")).isEmpty())
-        _applyStaffSession();
+        applyStaffSession();
     readToday();
     notifyListeners();
 }

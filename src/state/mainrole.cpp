@@ -2,29 +2,25 @@
 
 #include <QDebug>
 
-namespace {
-constexpr qint64 batteryEveryMs = 60'000;
-} // namespace
-
 KeepAlive& AppState::keepAlive() const {
     static KeepAlive inert;
     return m_keepAlive ? *m_keepAlive : inert;
 }
 
+LiveDevices& AppState::live() const {
+    static LiveDevices inert;
+    return m_live ? *m_live : inert;
+}
+
 void AppState::setMainDevice(bool on) {
     setSetting(QStringLiteral("live_enabled"), on ? QStringLiteral("1") : QStringLiteral("0"));
-    m_mainLink.mainError.reset();
-    if (on) {
-        // A main device follows nobody.
-        m_otherMain.reset();
-        _leaveViaMain();
-    }
-    if (m_live) {
-        // The relay starts afresh: its first push carries both snapshots.
-        if (on)
-            m_live->startLiveRelay();
-        m_live->_syncMainPush();
-    }
+    // A main device follows nobody.
+    if (on)
+        followMain(std::nullopt);
+    // The relay starts afresh: its first push carries both snapshots.
+    if (on)
+        live().startLiveRelay();
+    live().syncMainPush();
     updateKeepAwake();
     audit(on ? QStringLiteral("Main device on") : QStringLiteral("Main device off"), deviceLabel());
     notifyListeners();
@@ -35,30 +31,27 @@ void AppState::becomeMainFromStaff(std::function<void(Refusal)> done) {
         m_current && m_current->role != Role::Waiter && m_current->role != Role::Kitchen;
     if (!canBecomeMain() || !takesPayment)
         return done(QStringLiteral("Only a manager or cashier can make this the main device"));
-    if (nextUnsentCommand())
+    if (live().hasUnsent())
         return done(QStringLiteral(
             "Some orders are still waiting to be sent. Wait a moment and try again."));
     if (s(QStringLiteral("staff_tenant")).isEmpty())
         return done(QStringLiteral("Sign out and sign in again, then try once more"));
 
-    if (m_live)
-        m_live->stopHubClient();
+    live().stopClient();
     try {
         saveLocal(QStringLiteral("hub_mode"), QStringLiteral("off"));
     } catch (const std::exception& e) {
-        if (m_live)
-            m_live->_startHubClient();
+        live().startClient();
         return done(QStringLiteral("Could not set up the main device: %1")
                         .arg(QString::fromUtf8(e.what())));
     }
     Json owner = Json::object();
     owner["token"] = toUtf8(s(QStringLiteral("staff_main_token")));
     owner["tenantId"] = toUtf8(s(QStringLiteral("staff_tenant")));
-    _afterAuth(owner, std::nullopt, [this, done = std::move(done)](Refusal failed) {
+    afterAuth(owner, std::nullopt, [this, done = std::move(done)](Refusal failed) {
         if (failed || s(QStringLiteral("cloud_token")).isEmpty()) {
             setSetting(QStringLiteral("hub_mode"), QStringLiteral("cloud"));
-            if (m_live)
-                m_live->_startHubClient();
+            live().startClient();
             notifyListeners();
             return done(failed.value_or(QStringLiteral("Could not set up the main device")));
         }
@@ -82,34 +75,6 @@ void AppState::becomeMainFromStaff(std::function<void(Refusal)> done) {
         setMainDevice(true);
         done(std::nullopt);
     });
-}
-
-void AppState::_pushSucceeded() {
-    const bool changedLine = m_mainLink.liveError || m_mainLink.mainError || !m_mainLink.lastPushAt;
-    m_mainLink.liveError.reset();
-    m_mainLink.mainError.reset();
-    m_mainLink.lastPushAt = m_clock.nowMs();
-    // Only a change of what the screens show is notified: a notification makes the next push.
-    if (changedLine)
-        notifyListeners();
-}
-
-void AppState::_pushFailed(const QString& message, bool mainTaken) {
-    const MainLink before = m_mainLink;
-    m_mainLink.liveError = message;
-    if (mainTaken)
-        m_mainLink.mainError = message;
-    if (before.liveError != m_mainLink.liveError || before.mainError != m_mainLink.mainError)
-        notifyListeners();
-}
-
-std::optional<KeepAlive::Battery> AppState::_mainBattery() {
-    const qint64 now = m_clock.nowMs();
-    if (now - m_lastBatteryAt > batteryEveryMs) {
-        m_ownBattery = keepAlive().battery();
-        m_lastBatteryAt = now;
-    }
-    return m_ownBattery;
 }
 
 void AppState::updateKeepAwake() {

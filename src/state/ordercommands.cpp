@@ -105,7 +105,7 @@ CommandResult AppState::submit(const OrderCommand& command) {
             QStringLiteral("That dish is not on the menu of the main device"));
     result = effect(command, actor);
     if (!result.refusal)
-        result.refusal = _enqueue(command);
+        result.refusal = live().send(command);
     return result;
 }
 
@@ -163,7 +163,7 @@ CommandResult AppState::effect(const OrderCommand& c, const Actor& actor) {
             endIfEmpty(place);
         } else if (holds && c.delta > 0) {
             if (wasEmpty)
-                _claimToken(place);
+                claimToken(place);
             if (wasEmpty || !order.state)
                 setState(order, OrderState::New);
         }
@@ -174,7 +174,7 @@ CommandResult AppState::effect(const OrderCommand& c, const Actor& actor) {
     case Kind::Cancel: {
         if (holds) {
             const std::optional<Staff> approver = approverForHash(c.pinHash);
-            const Cancellation done = _cancelSentCore(place, c.key, *approver);
+            const Cancellation done = cancelSentCore(place, c.key, *approver);
             result.refusal = done.refusal;
             result.cancelledKey = done.ticketKey;
             result.approver = done.approver;

@@ -4,7 +4,7 @@
 void AppState::staffLoginStatus(std::function<void(QMap<QString, Json>)> done) {
     if (!cloudLinked())
         return done({});
-    _api().get(QStringLiteral("/staff/status"), [done = std::move(done)](const ApiResult& r) {
+    api().get(QStringLiteral("/staff/status"), [done = std::move(done)](const ApiResult& r) {
         QMap<QString, Json> byUid;
         const auto staff = r.answer.find("staff");
         if (r.ok() && staff != r.answer.end() && staff->is_array())
@@ -37,7 +37,7 @@ void AppState::setStaffLogin(const Staff& staff, const QString& login, const QSt
     body["name"] = toUtf8(staff.name);
     body["role"] = toUtf8(roleName(staff.role));
     body["startPin"] = toUtf8(startPin);
-    _api().post(
+    api().post(
         QStringLiteral("/staff/set"), std::move(body),
         [this, name = staff.name, login = *clean, done = std::move(done)](const ApiResult& r) {
             if (!r.ok())
@@ -53,8 +53,7 @@ void AppState::setStaffLogin(const Staff& staff, const QString& login, const QSt
                                                "could not be made the main device: %1")
                                     .arg(QString::fromUtf8(e.what())));
                 }
-                if (m_live)
-                    m_live->startLiveRelay();
+                live().startLiveRelay();
                 updateKeepAwake();
             }
             notifyListeners();
@@ -68,5 +67,5 @@ void AppState::endStaffLogin(const Staff& staff) {
     Json body = Json::object();
     body["uid"] = toUtf8(*staff.uid);
     // The removal stands whatever the server answers.
-    _api().post(QStringLiteral("/staff/remove"), std::move(body), [](const ApiResult&) {});
+    api().post(QStringLiteral("/staff/remove"), std::move(body), [](const ApiResult&) {});
 }

@@ -22,34 +22,33 @@ void AppState::staffSignIn(const QString& login, const QString& pin,
     body["login"] = toUtf8(login.trimmed());
     body["pin"] = toUtf8(pin);
     body["device"] = toUtf8(deviceLabel());
-    _openApi().post(
-        QStringLiteral("/staff/login"), std::move(body),
-        [this, done = std::move(done)](const ApiResult& r) {
-            if (!r.ok())
-                return done(StaffSignIn{r.error->message, false});
-            try {
-                for (const auto& [key, member] : staffSession)
-                    saveLocal(QString::fromLatin1(key), textMember(r.answer, member));
-                saveLocal(QStringLiteral("hub_mode"), QStringLiteral("cloud"));
-            } catch (const std::exception& e) {
-                return done(StaffSignIn{QStringLiteral("The sign-in could not be saved: %1")
-                                            .arg(QString::fromUtf8(e.what())),
-                                        false});
-            }
-            m_signedOutNote.reset();
-            _applyStaffSession();
-            dropOwnMenu();
-            // The phone now follows the main device.
-            if (m_live)
-                m_live->_startHubClient();
-            notifyListeners();
-            const auto mustChange = r.answer.find("mustChange");
-            done(StaffSignIn{std::nullopt,
-                             mustChange != r.answer.end() && *mustChange == Json(true)});
-        });
+    openApi().post(QStringLiteral("/staff/login"), std::move(body),
+                   [this, done = std::move(done)](const ApiResult& r) {
+                       if (!r.ok())
+                           return done(StaffSignIn{r.error->message, false});
+                       try {
+                           for (const auto& [key, member] : staffSession)
+                               saveLocal(QString::fromLatin1(key), textMember(r.answer, member));
+                           saveLocal(QStringLiteral("hub_mode"), QStringLiteral("cloud"));
+                       } catch (const std::exception& e) {
+                           return done(
+                               StaffSignIn{QStringLiteral("The sign-in could not be saved: %1")
+                                               .arg(QString::fromUtf8(e.what())),
+                                           false});
+                       }
+                       m_signedOutNote.reset();
+                       applyStaffSession();
+                       dropOwnMenu();
+                       // The phone now follows the main device.
+                       live().startClient();
+                       notifyListeners();
+                       const auto mustChange = r.answer.find("mustChange");
+                       done(StaffSignIn{std::nullopt,
+                                        mustChange != r.answer.end() && *mustChange == Json(true)});
+                   });
 }
 
-void AppState::_applyStaffSession() {
+void AppState::applyStaffSession() {
     const QString roleText = s(QStringLiteral("staff_role"));
     Role role = Role::Waiter;
     for (Role r : allRoles)
@@ -69,10 +68,10 @@ void AppState::_applyStaffSession() {
 void AppState::staffChangePin(const QString& next, Answer done) {
     Json body = Json::object();
     body["next"] = toUtf8(next);
-    _staffApi().post(QStringLiteral("/staff/pin"), std::move(body),
-                     [done = std::move(done)](const ApiResult& r) {
-                         done(r.ok() ? Refusal() : Refusal(r.error->message));
-                     });
+    staffApi().post(QStringLiteral("/staff/pin"), std::move(body),
+                    [done = std::move(done)](const ApiResult& r) {
+                        done(r.ok() ? Refusal() : Refusal(r.error->message));
+                    });
 }
 
 // The unsent commands stay stored: the next sign-in on this phone sends them.
@@ -81,11 +80,10 @@ void AppState::clearStaffSession() {
         saveLocal(QString::fromLatin1(key), QString());
 }
 
-void AppState::staffSignOut() {
-    if (m_live)
-        m_live->stopHubClient();
-    m_clientView = ClientView();
-    m_remoteApplied = AppliedRecord();
+void AppState::staffSignOut(const std::optional<QString>& note) {
+    if (note)
+        m_signedOutNote = note;
+    live().stopClient();
     clearStaffSession();
     saveLocal(QStringLiteral("hub_mode"), QStringLiteral("off"));
     m_current.reset();

@@ -50,7 +50,7 @@ std::optional<qint64> AppState::newOrderId(const QString& source) const {
 
 // A token that has had items is never handed out again the same day, even once its order is
 // paid or emptied.
-void AppState::_claimToken(qint64 place) {
+void AppState::claimToken(qint64 place) {
     const std::optional<qint64> tokenBase = Place(place).tokenBase();
     if (!tokenBase)
         return;

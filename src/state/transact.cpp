@@ -15,8 +15,10 @@ bool AppState::canBecomeMain() const {
 // A client takes orders while it and the main device are reachable; a counter linked to the
 // cloud but not main only while it can reach the cloud; a lone counter always.
 bool AppState::canTransact() const {
-    if (isHubClient())
-        return !m_clientView.clientOffline && !m_clientView.mainOffline;
+    if (isHubClient()) {
+        const LiveStatus status = live().status();
+        return !status.clientOffline && !status.mainOffline;
+    }
     if (cloudLinked() && !isMain())
         return m_online;
     return true;
@@ -28,19 +30,20 @@ const char* const pausedOffline =
 } // namespace
 
 std::optional<StatusLine> AppState::statusLine() const {
+    const LiveStatus status = live().status();
     if (isHubClient()) {
-        if (m_clientView.clientOffline)
+        if (status.clientOffline)
             return StatusLine{QString::fromLatin1(pausedOffline), true};
-        if (m_clientView.mainOffline) {
+        if (status.mainOffline) {
             QString text = QStringLiteral("Main device");
-            if (!m_clientView.mainName.isEmpty())
-                text += QStringLiteral(" (%1)").arg(m_clientView.mainName);
+            if (!status.mainName.isEmpty())
+                text += QStringLiteral(" (%1)").arg(status.mainName);
             return StatusLine{text + QStringLiteral(" is offline. Orders and payments are paused."),
                               true};
         }
     } else {
-        if (m_mainLink.mainError && isMain())
-            return StatusLine{*m_mainLink.mainError, true};
+        if (status.link.mainError && isMain())
+            return StatusLine{*status.link.mainError, true};
         if (!cloudLinked())
             return std::nullopt;
         if (!m_online) {
@@ -58,9 +61,9 @@ std::optional<StatusLine> AppState::statusLine() const {
 }
 
 std::optional<QString> AppState::lowBatteryNote() const {
-    if (!isHubClient() || !m_clientView.mainBattery || *m_clientView.mainBattery > 20 ||
-        m_clientView.mainCharging)
+    const LiveStatus status = live().status();
+    if (!isHubClient() || !status.mainBattery || *status.mainBattery > 20 || status.mainCharging)
         return std::nullopt;
     return QStringLiteral("The main device battery is low (%1%). Ask someone to plug it in.")
-        .arg(*m_clientView.mainBattery);
+        .arg(*status.mainBattery);
 }

@@ -20,7 +20,7 @@ void AppState::checkForUpdate(std::function<void()> done) {
     };
     if (!cloudConfigured())
         return finish();
-    _openApi().get(QStringLiteral("/app/latest"), [this, finish](const ApiResult& r) {
+    openApi().get(QStringLiteral("/app/latest"), [this, finish](const ApiResult& r) {
         if (r.ok()) {
             const QString version = textMember(r.answer, "version");
             if (!version.isEmpty() && isNewerVersion(version)) {

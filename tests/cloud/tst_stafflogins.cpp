@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(signIn(second, "9876500011", "2468")->error.value_or("-"), "-");
 
         const auto replaced = awaitAnswer<ApiResult>([&](auto done) {
-            first.state._staffApi().post("/staff/pin", Json{{"next", "8642"}}, done);
+            first.state.staffApi().post("/staff/pin", Json{{"next", "8642"}}, done);
         });
         QVERIFY(replaced && replaced->error);
         QCOMPARE(replaced->error->status, 401);
@@ -226,7 +226,7 @@ private slots:
         // The main device's order as shown on the phone.
         const Parsed<ReceivedSnapshot> shown =
             parseSnapshot(Json{{"carts", {{"4", {{"order", "o4"}, {"lines", {{"1001", 1}}}}}}}});
-        restarted._applySnapshot(*shown.value);
+        restarted.showMain(*shown.value, [](qint64) { return false; });
         QVERIFY(!restarted.runningPlaces().empty());
         restarted.staffSignOut();
         QVERIFY(!restarted.current());

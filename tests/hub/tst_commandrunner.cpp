@@ -51,7 +51,7 @@ struct Counter : LiveDevice {
     // A runner of the state as it is now: a restart builds the state again.
     void apply(const Json& c) {
         bool done = false;
-        CommandRunner runner(*state, *jobs);
+        CommandRunner runner(*state, *jobs, outcomes());
         runner.apply(c, [&] { done = true; });
         QTRY_VERIFY_WITH_TIMEOUT(done, 25'000);
     }
@@ -59,8 +59,9 @@ struct Counter : LiveDevice {
     QString lastAudit() { return store.db->auditLogs().front().value("detail").toString(); }
     QString lastAction() { return store.db->auditLogs().front().value("action").toString(); }
     QString refusal(qint64 seq) {
-        return state->liveRefused().reasonFor("pPhone", seq).value_or("-");
+        return outcomes().refused().reasonFor("pPhone", seq).value_or("-");
     }
+    CommandOutcomes& outcomes() { return hub->main().outcomes(); }
 
     qint64 key = 0;
     qint64 other = 0;
@@ -84,7 +85,7 @@ private slots:
         // After a restart the file holds the order and the record together.
         c.restart(false);
         QCOMPARE(c.qty(c.key), 2);
-        QCOMPARE(c.state->liveApplied().of("pPhone"), 2);
+        QCOMPARE(c.outcomes().applied().of("pPhone"), 2);
     }
 
     void removalOfWhatTheKitchenHasIsRefusedButRecorded() {
@@ -97,7 +98,7 @@ private slots:
         c.restart(false); // what the kitchen has is kept with the order
         c.apply(c.command("add", 3, {{"item", c.item(c.key)}, {"delta", -1}}));
         QCOMPARE(c.qty(c.key), 2);
-        QCOMPARE(c.state->liveApplied().of("pPhone"), 3);
+        QCOMPARE(c.outcomes().applied().of("pPhone"), 3);
         QCOMPARE(c.refusal(3), "The kitchen already has it: a manager cancels it");
         c.apply(c.command("add", 4, {{"item", c.item(c.key)}, {"delta", 1}}));
         c.apply(c.command("add", 5, {{"item", c.item(c.key)}, {"delta", -1}})); // unsent: may go
@@ -247,7 +248,37 @@ private slots:
         c.apply(c.command("cart", 4, {{"lines", Json::object()}}));
         QCOMPARE(c.qty(c.key), 3);
         QCOMPARE(c.refusal(4), "A whole order is not taken from another device");
-        QCOMPARE(c.state->liveApplied().of("pPhone"), 4);
+        QCOMPARE(c.outcomes().applied().of("pPhone"), 4);
+    }
+
+    void appliedRecordTakesEachCommandOnce() {
+        Counter c;
+        const auto marks = [&](const char* text) {
+            return c.outcomes().markApplied(Json::parse(text));
+        };
+        QVERIFY(c.outcomes().applied().empty());
+        QVERIFY(marks(R"({"cid":"pa","seq":2,"type":"hold"})"));
+        QVERIFY(!marks(R"({"cid":"pa","seq":2,"type":"hold"})"));
+        QVERIFY(!marks(R"({"cid":"pa","seq":1})"));
+        QVERIFY(!marks(R"({"seq":5})"));
+        QVERIFY(!marks(R"({"cid":"pb","seq":"5"})"));
+        QVERIFY(marks(R"({"cid":"pb","seq":5})"));
+        QCOMPARE(c.state->s("live_applied"), QString(R"({"pa":2,"pb":5})"));
+        QVERIFY(c.outcomes().applied().covers("pa", 2));
+        QVERIFY(!c.outcomes().applied().covers("pa", 3));
+
+        c.restart(false);
+        QCOMPARE(c.outcomes().applied().of("pb"), 5);
+        QVERIFY(!marks(R"({"cid":"pb","seq":5})"));
+    }
+
+    void damagedAppliedRecordIsLeftAsItWas() {
+        Counter c;
+        c.state->saveLocal("live_applied", "{not json");
+        QVERIFY(c.outcomes().applied().empty());
+        QCOMPARE(c.state->s("live_applied"), QString("{not json"));
+        QVERIFY(c.outcomes().markApplied(Json::parse(R"({"cid":"pa","seq":1})")));
+        QCOMPARE(c.state->s("live_applied"), QString(R"({"pa":1})"));
     }
 };
 

@@ -1,6 +1,7 @@
 // The live relay links against the real cloud server: a main device pushes its snapshots, a
 // waiter's phone reads them and posts a command, and the WebSockets wake each side.
 #include "hub/cloudlink.h"
+#include "hub/commandoutcomes.h"
 #include "hub/pushlink.h"
 #include "state/appstate.h"
 #include "state/livepush.h"
@@ -75,12 +76,13 @@ private slots:
 
         // The counter pushes its menu and one running order.
         Device counter;
+        CommandOutcomes outcomes(counter.state);
         const qint64 key = counter.state.menu().front().id * 1000;
         counter.state.change(4, key, 2);
         const Json statics = buildStatic(counter.state);
         const LivePush first =
-            composePush(statics, buildDyn(counter.state, counter.state.liveApplied()), {},
-                        counter.store.clock.nowMs(), 0, counter.state.deviceId());
+            composePush(statics, buildDyn(counter.state, outcomes.applied(), outcomes.refused()),
+                        {}, counter.store.clock.nowMs(), 0, counter.state.deviceId());
         const CloudApi ownerApi(server.baseUrl(), owner);
         const auto pushed = post(ownerApi, "/live/push", first.body);
         QVERIFY(pushed);
@@ -107,15 +109,14 @@ private slots:
         QVERIFY(!again->answer.contains("static"));
 
         // The phone's command wakes the counter and comes back in the next push's answer.
-        Device phoneState;
         OrderCommand add;
         add.kind = OrderCommand::Kind::Add;
         add.place = Place(4);
         add.order = counter.state.orderAt(4)->uid;
         add.item = *counter.state.itemRefOf(key);
         add.delta = 1;
-        add.cid = phoneState.state._cid();
-        add.seq = phoneState.state._nextSeq();
+        add.cid = "pPhone";
+        add.seq = 1;
         const auto sent =
             awaitAnswer<HubResult>([&](auto done) { phone.send(add.toJson(), waiter, done); });
         QVERIFY(sent);
@@ -124,7 +125,7 @@ private slots:
         QCOMPARE(mainSocket.wakeUps.front()["t"], Json("cmd"));
 
         const LivePush second =
-            composePush(statics, buildDyn(counter.state, counter.state.liveApplied()),
+            composePush(statics, buildDyn(counter.state, outcomes.applied(), outcomes.refused()),
                         {first.staticVersion, first.dynHash, counter.store.clock.nowMs()},
                         counter.store.clock.nowMs(), 0, counter.state.deviceId());
         QCOMPARE(second.body.size(), std::size_t(1)); // nothing changed: "mainId" alone
@@ -146,7 +147,7 @@ private slots:
         QCOMPARE(command.value->role, QString("waiter"));
         QCOMPARE(command.value->login, QString("s11")); // the login's staff member
         QVERIFY(command.value->id > 0);
-        QVERIFY(counter.state._markLiveApplied(commands.value->front()));
+        QVERIFY(outcomes.markApplied(commands.value->front()));
     }
 
     void relayRefusalsBecomeHubErrors() {

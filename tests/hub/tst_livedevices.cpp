@@ -57,7 +57,8 @@ private slots:
         QCOMPARE(waiter->state->takePayment(4, PayMode::Cash).refusal,
                  "Only a cashier, manager or the owner takes payments");
         const QString waiterCid = waiter->state->s("staff_cid");
-        QTRY_COMPARE_WITH_TIMEOUT(counter->state->liveApplied().of(waiterCid), 3, 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(counter->hub->main().outcomes().applied().of(waiterCid), 3,
+                                  10'000);
         QVERIFY(counter->store.db->todayBills().empty());
         QVERIFY(!cashier->state->takePayment(4, PayMode::Upi).refusal);
         QTRY_COMPARE_WITH_TIMEOUT(counter->store.db->todayBills().size(), 1u, 10'000);
@@ -68,7 +69,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(waiter->state->cartOf(4).empty(), 10'000);
         QTRY_VERIFY_WITH_TIMEOUT(cashier->state->cartOf(4).empty(), 10'000);
         QVERIFY(counter->state->cartOf(4).empty());
-        QTRY_VERIFY(cashier->state->cmdQueue().empty());
+        QTRY_VERIFY(cashier->hub->client().unsentCommands().empty());
     }
 
     void anOfflinePhoneSendsItsQueueAfterARestart() {
@@ -80,19 +81,20 @@ private slots:
 
         // The network goes: the phone pauses and keeps what it is given.
         phone->state->saveLocal("api_url", "http://127.0.0.1:1");
-        phone->hub->_startHubClient();
+        phone->hub->startClient();
         QTRY_VERIFY(!phone->state->canTransact());
         for (int i = 0; i < 3; ++i)
             phone->state->change(7, key, 1);
         QTRY_VERIFY(phone->state->statusLine() && phone->state->statusLine()->isError);
-        QCOMPARE(phone->state->cmdQueue().size(), 3u);
-        const std::vector<Json> queued = phone->state->cmdQueue();
+        QCOMPARE(phone->hub->client().unsentCommands().size(), 3u);
+        const std::vector<Json> queued = phone->hub->client().unsentCommands();
 
         phone->restart(); // back with the network
         QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(7).value(key, 0), 3, 10'000);
         const QString cid = textMember(queued.front(), "cid");
-        QCOMPARE(counter->state->liveApplied().of(cid), queued.back()["seq"].get<qint64>());
-        QTRY_VERIFY(phone->state->cmdQueue().empty());
+        QCOMPARE(counter->hub->main().outcomes().applied().of(cid),
+                 queued.back()["seq"].get<qint64>());
+        QTRY_VERIFY(phone->hub->client().unsentCommands().empty());
         QTRY_COMPARE_WITH_TIMEOUT(phone->state->cartOf(7).value(key, 0), 3, 10'000);
         QVERIFY(phone->state->canTransact());
     }
@@ -108,8 +110,8 @@ private slots:
         phone->state->customerChanged(4);
         phone->state->change(4, key, 1);
         QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(4).value(key, 0), 2, 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(phone->state->commandNote(4), "Done", 10'000);
-        QTRY_VERIFY(phone->state->cmdQueue().empty());
+        QTRY_COMPARE_WITH_TIMEOUT(phone->state->live().commandNote(4), "Done", 10'000);
+        QTRY_VERIFY(phone->hub->client().unsentCommands().empty());
         QCOMPARE(counter->state->customerOf(4).name, "");
     }
 
@@ -130,7 +132,7 @@ private slots:
             return n;
         };
         QTRY_VERIFY_WITH_TIMEOUT(commandPosts() >= 2, 8'000); // tried again by the 3 s tick
-        QCOMPARE(phone.state->cmdQueue().size(), 1u);
+        QCOMPARE(phone.hub->client().unsentCommands().size(), 1u);
     }
 
     void aSecondSignInOfTheLoginSignsTheFirstPhoneOut() {
@@ -144,7 +146,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!first->state->isStaffPhone(), 10'000);
         QCOMPARE(first->state->signedOutNote().value_or(""),
                  "You were signed out because this sign-in was used on another device.");
-        QCOMPARE(first->state->cmdQueue().size(), 1u); // kept for its next sign-in
+        QCOMPARE(first->hub->client().unsentCommands().size(), 1u); // kept for its next sign-in
         QVERIFY(second->state->isStaffPhone());
     }
 
@@ -161,7 +163,7 @@ private slots:
                                               done);
                  })),
                  "-");
-        second.state->checkOtherMain();
+        second.hub->otherMain().check();
         QTRY_VERIFY_WITH_TIMEOUT(second.state->viaMain(), 10'000);
         QCOMPARE(second.state->otherMain().value_or(""), "Front counter");
         QTRY_COMPARE_WITH_TIMEOUT(second.state->cartOf(4).value(key, 0), 2, 10'000);
@@ -172,7 +174,7 @@ private slots:
         // The main device stops; once the relay no longer names it the counter is on its own.
         main->state->setMainDevice(false);
         server.setNow(QDateTime::currentMSecsSinceEpoch() + 125'000);
-        second.state->checkOtherMain();
+        second.hub->otherMain().check();
         QTRY_VERIFY_WITH_TIMEOUT(!second.state->viaMain(), 10'000);
         server.useSystemTime();
         QCOMPARE(second.state->cartOf(9).value(key, 0), 1);
@@ -195,7 +197,7 @@ private slots:
         QCOMPARE(said(cashier->run([&](auto done) { cashier->state->becomeMainFromStaff(done); })),
                  "-");
         // Its first push takes the role the counter left.
-        QTRY_VERIFY_WITH_TIMEOUT(cashier->state->mainLink().lastPushAt, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(cashier->state->live().status().link.lastPushAt, 10'000);
         server.useSystemTime();
         QVERIFY(cashier->state->isMain());
         QVERIFY(!cashier->state->isStaffPhone());

@@ -83,12 +83,12 @@ private slots:
                 // The payment leaves after the dishes have reached the relay, for the order
                 // and total the waiter's phone shows: the main device may not have pushed them
                 // to the cashier yet.
-                QTRY_VERIFY(waiter->state->cmdQueue().empty());
+                QTRY_VERIFY(waiter->hub->client().unsentCommands().empty());
                 OrderCommand pay = waiter->state->commandFor(OrderCommand::Kind::Pay, place);
                 pay.actor = cashier->state->localActor().uid;
                 pay.mode = "Cash";
                 pay.total = waiter->state->totalsOf(place).total;
-                cashier->state->_enqueue(pay);
+                cashier->state->live().send(pay);
             }
             ++sent;
         };
@@ -126,8 +126,9 @@ private slots:
         main.setArguments({folder.path(), "0"});
         main.start();
         QVERIFY(main.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(
-            waiter->state->cmdQueue().empty() && cashier->state->cmdQueue().empty(), 30'000);
+        QTRY_VERIFY_WITH_TIMEOUT(waiter->hub->client().unsentCommands().empty() &&
+                                     cashier->hub->client().unsentCommands().empty(),
+                                 30'000);
         const auto billsStored = [&] {
             return Db::open(folder.path(), waiter->store.clock)
                 ->rows("SELECT COUNT(*) AS n FROM bills")

@@ -204,8 +204,8 @@ private slots:
         const qint64 bills = r.bills();
         const qint64 tickets = r.counter->kotPrinter.jobs.size();
 
-        QCOMPARE(phone.state->_enqueue(command), std::nullopt);
-        QTRY_COMPARE_WITH_TIMEOUT(phone.state->commandNote(c.place), "Not done: " + c.reason,
+        QCOMPARE(phone.state->live().send(command), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(phone.state->live().commandNote(c.place), "Not done: " + c.reason,
                                   10'000);
         QCOMPARE(r.counter->state->cartOf(c.place), before);
         QCOMPARE(r.bills(), bills);
@@ -227,17 +227,17 @@ private slots:
                  "Only a cashier, manager or the owner takes payments");
         QCOMPARE(r.waiter->state->change(40, r.dish("Masala Tea"), 1),
                  "Table 40 does not exist: this restaurant has 12 tables");
-        QVERIFY(r.waiter->state->cmdQueue().empty());
-        QCOMPARE(r.waiter->state->commandNote(3), "");
+        QVERIFY(r.waiter->hub->client().unsentCommands().empty());
+        QCOMPARE(r.waiter->state->live().commandNote(3), "");
     }
 
     void aManagersDiscountAndMoveFromAPhoneReachTheBill() {
         r.seat(10, "Paneer Butter Masala", 2);
         QTRY_VERIFY_WITH_TIMEOUT(shows(*r.manager, *r.counter, 10), 10'000);
         QCOMPARE(r.manager->state->setDiscount(10, Discount{true, 10}), std::nullopt);
-        QCOMPARE(r.manager->state->commandNote(10), "Sent to the counter");
+        QCOMPARE(r.manager->state->live().commandNote(10), "Sent to the counter");
         QTRY_VERIFY_WITH_TIMEOUT(r.counter->state->discountOf(10).has_value(), 10'000);
-        QTRY_COMPARE_WITH_TIMEOUT(r.manager->state->commandNote(10), "Done", 10'000);
+        QTRY_COMPARE_WITH_TIMEOUT(r.manager->state->live().commandNote(10), "Done", 10'000);
         const QString order = r.counter->state->orderAt(10)->uid;
 
         const CommandResult moved = r.manager->state->moveOrder(10, 11);
@@ -265,9 +265,9 @@ private slots:
         r.seat(12, "Cold Coffee");
         QTRY_VERIFY_WITH_TIMEOUT(shows(*r.cashier, *r.counter, 12), 10'000);
         const qint64 bills = r.bills();
-        r.cashier->hub->stopHubClient(); // the network is gone
+        r.cashier->hub->stopClient(); // the network is gone
         QVERIFY(!r.cashier->state->takePayment(12, PayMode::Cash).refusal);
-        QCOMPARE(r.cashier->state->cmdQueue().size(), 1u);
+        QCOMPARE(r.cashier->hub->client().unsentCommands().size(), 1u);
 
         r.cashier->state->staffSignOut();
         const auto answer = awaitAnswer<StaffSignIn>(
@@ -295,7 +295,7 @@ private slots:
                  })),
                  "-");
         QVERIFY(second.state->login("5555")); // the restaurant's staff came with the account
-        second.state->checkOtherMain();
+        second.hub->otherMain().check();
         QTRY_VERIFY_WITH_TIMEOUT(second.state->viaMain(), 10'000);
         QTRY_COMPARE_WITH_TIMEOUT(second.state->menu().size(), r.counter->state->menu().size(),
                                   10'000);
@@ -305,7 +305,7 @@ private slots:
         const MenuItem biryani = itemNamed(*second.state, "Chicken Biryani");
         QCOMPARE(second.state->change(1002, biryani.id * 1000, 1), std::nullopt);
         QTRY_VERIFY2_WITH_TIMEOUT(r.counter->state->orderAt(1002),
-                                  qPrintable(second.state->commandNote(1002)), 10'000);
+                                  qPrintable(second.state->live().commandNote(1002)), 10'000);
         const Cart& cart = r.counter->state->cartOf(1002);
         QCOMPARE(cart.size(), 1u);
         QCOMPARE(r.counter->state->menuItem(cart.begin()->first / 1000)->name, "Chicken Biryani");

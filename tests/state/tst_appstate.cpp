@@ -192,9 +192,8 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(l.state->tickTimer()->isActive());
         QCOMPARE(l.state->tickTimer()->interval(), 60'000);
-        l.state->startBackground(); // starting again keeps one tick and one check of the
-                                    // other main device
-        QCOMPARE(l.state->findChildren<QTimer*>().size(), 2);
+        l.state->startBackground(); // starting again keeps one tick
+        QCOMPARE(l.state->findChildren<QTimer*>().size(), 1);
     }
 };
 

@@ -8,11 +8,8 @@
 
 #include <QCryptographicHash>
 #include <QtTest>
-#include <set>
 
 namespace {
-using namespace std::chrono;
-
 // The menu, categories and settings that the fixed counter has and nothing else.
 void putFixedMenu(Db& db) {
     db.exec("DELETE FROM menu_items");
@@ -114,7 +111,7 @@ private slots:
         AppliedRecord applied;
         applied.mark("pabc1", 3);
 
-        const Json dyn = buildDyn(state, applied);
+        const Json dyn = buildDyn(state, applied, RefusedRecord());
         QCOMPARE(memberNames(dyn), QStringList({"carts", "applied", "refused", "appVersion",
                                                 "mainId", "mainName", "today"}));
         QCOMPARE(memberNames(dyn["carts"]), QStringList({"4", "1001"}));
@@ -467,71 +464,6 @@ private slots:
         const auto snapshot = parseSnapshot(parsed("[]"));
         QVERIFY(!snapshot.ok());
         QCOMPARE(snapshot.error, QString("The snapshot is not an object"));
-    }
-
-    void clientIdIsMadeOnceAndSurvivesARestart() {
-        TestCounter counter;
-        counter.store.clock.set(TimePoint(microseconds(1'700'000'000'123'456)));
-        // "p", the microseconds in base 36, then a random number below 9973.
-        const QString cid = counter.state->_cid();
-        QVERIFY2(QRegularExpression("^pgqll7vdgzk\\d{1,4}$").match(cid).hasMatch(),
-                 qPrintable(cid));
-        counter.store.clock.advance(seconds(5));
-        QCOMPARE(counter.state->_cid(), cid);
-        counter.store.reopen();
-        AppState restarted(*counter.store.db, counter.store.clock);
-        restarted.load();
-        QCOMPARE(restarted._cid(), cid);
-
-        // Another device set up at the same moment gets an id of its own.
-        std::set<QString> ids;
-        for (int i = 0; i < 5; ++i) {
-            TestCounter other;
-            other.store.clock.set(TimePoint(microseconds(1'700'000'000'123'456)));
-            ids.insert(other.state->_cid());
-        }
-        QVERIFY(ids.size() > 1);
-    }
-
-    void sequenceKeepsCountingAcrossRestarts() {
-        TestCounter counter;
-        QCOMPARE(counter.state->_nextSeq(), 1);
-        QCOMPARE(counter.state->_nextSeq(), 2);
-        counter.store.reopen();
-        AppState restarted(*counter.store.db, counter.store.clock);
-        restarted.load();
-        QCOMPARE(restarted.s("staff_seq"), QString("2"));
-        QCOMPARE(restarted._nextSeq(), 3);
-    }
-
-    void appliedRecordTakesEachCommandOnce() {
-        TestCounter counter;
-        AppState& state = *counter.state;
-        QVERIFY(state.liveApplied().empty());
-        QVERIFY(state._markLiveApplied(parsed(R"({"cid":"pa","seq":2,"type":"hold"})")));
-        QVERIFY(!state._markLiveApplied(parsed(R"({"cid":"pa","seq":2,"type":"hold"})")));
-        QVERIFY(!state._markLiveApplied(parsed(R"({"cid":"pa","seq":1})")));
-        QVERIFY(!state._markLiveApplied(parsed(R"({"seq":5})")));
-        QVERIFY(!state._markLiveApplied(parsed(R"({"cid":"pb","seq":"5"})")));
-        QVERIFY(state._markLiveApplied(parsed(R"({"cid":"pb","seq":5})")));
-        QCOMPARE(state.s("live_applied"), QString(R"({"pa":2,"pb":5})"));
-        QVERIFY(state.liveApplied().covers("pa", 2));
-        QVERIFY(!state.liveApplied().covers("pa", 3));
-
-        counter.store.reopen();
-        AppState restarted(*counter.store.db, counter.store.clock);
-        restarted.load();
-        QCOMPARE(restarted.liveApplied().of("pb"), 5);
-        QVERIFY(!restarted._markLiveApplied(parsed(R"({"cid":"pb","seq":5})")));
-    }
-
-    void damagedAppliedRecordIsLeftAsItWas() {
-        TestCounter counter;
-        counter.state->saveLocal("live_applied", "{not json");
-        QVERIFY(counter.state->liveApplied().empty());
-        QCOMPARE(counter.state->s("live_applied"), QString("{not json"));
-        QVERIFY(counter.state->_markLiveApplied(parsed(R"({"cid":"pa","seq":1})")));
-        QCOMPARE(counter.state->s("live_applied"), QString(R"({"pa":1})"));
     }
 };
 

@@ -256,11 +256,11 @@ private slots:
     void sendingWithTicketsOff() {
         Counter c;
         c.state->change(4, tea, 1);
-        c.state->_markSentWithoutTicket(4);
+        c.state->markSentWithoutTicket(4);
         QCOMPARE(c.state->stateOf(4), "cooking");
         QCOMPARE(c.state->sentQty(4, tea), 0); // nothing counts as sent
         c.state->setOrderState(4, "ready");
-        c.state->_markSentWithoutTicket(4);
+        c.state->markSentWithoutTicket(4);
         QCOMPARE(c.state->stateOf(4), "ready");
     }
 

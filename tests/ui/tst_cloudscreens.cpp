@@ -3,6 +3,8 @@
 // changing the password and signing out.
 #include "cloud/networkclient.h"
 #include "cloud/syncservice.h"
+#include "hub/liveclient.h"
+#include "state/hubresult.h"
 #include "support/appwindow.h"
 #include "support/await.h"
 #include "support/serverprocess.h"
@@ -212,7 +214,7 @@ private slots:
         QVERIFY2(again.json.contains("token"), qPrintable(again.error()));
 
         // Signed out because the login was used on another phone: the gate says why.
-        w.state._hubFailed(HubError{sessionReplaced, false, 401, {}}, true);
+        LiveClient(w.state).failed(HubError{sessionReplaced, false, 401, {}}, true);
         QTRY_VERIFY(w.find("iAmStaff"));
         QCOMPARE(w.text("signedOutNote"),
                  "You were signed out because this sign-in was used on another device.");

@@ -196,12 +196,12 @@ private slots:
         c.state->saveLocal("staff_role", "cashier");
         c.state->saveLocal("staff_name", "Kavya");
         c.state->saveLocal("staff_main_token", "m");
-        c.state->_applyStaffSession();
+        c.state->applyStaffSession();
         QStringList keys = column(more.entries(), "key");
         QVERIFY(keys.contains("makemain"));
         QVERIFY(!keys.contains("main"));
         c.state->saveLocal("staff_role", "waiter");
-        c.state->_applyStaffSession();
+        c.state->applyStaffSession();
         QVERIFY(!column(more.entries(), "key").contains("makemain"));
     }
 

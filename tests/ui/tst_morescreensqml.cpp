@@ -214,7 +214,7 @@ private slots:
         w.state.saveLocal("staff_role", "manager");
         w.state.saveLocal("staff_name", "Priya Sharma");
         w.state.saveLocal("staff_main_token", "m");
-        w.state._applyStaffSession();
+        w.state.applyStaffSession();
         w.state.notifyListeners();
         w.window->resize(400, 860);
         w.showTab("More"); // another person starts on Tables

@@ -1,3 +1,4 @@
+#include "hub/livehub.h"
 #include "support/appwindow.h"
 #include "support/kitchen.h"
 #include "support/printerpair.h"
@@ -22,27 +23,30 @@ struct Counter : PrinterPair, AppWindow {
               s.login("3333");
           }) {}
 };
-// A cashier's phone signed in, at phone size. It follows a main device through no relay here,
-// so whatever it sends stays in its queue to be looked at.
+// A cashier's phone signed in, at phone size. It follows a main device through no relay here
+// (it knows no server), so whatever it sends stays in its queue to be looked at.
 struct CashiersPhone : AppWindow {
     CashiersPhone()
         : AppWindow([](AppState& s) {
               s.saveLocal("hub_mode", "cloud");
               s.saveLocal("staff_role", "cashier");
               s.saveLocal("staff_name", "Sunil");
-              s._applyStaffSession();
+              s.applyStaffSession();
           }) {
+        state.setLiveDevices(&hub);
         if (window)
             resize(400, 860);
     }
+    ~CashiersPhone() { state.setLiveDevices(nullptr); }
     // The modes of the payments queued for the main device.
-    QStringList queuedPayments() const {
+    QStringList queuedPayments() {
         QStringList modes;
-        for (const Json& command : state.cmdQueue())
+        for (const Json& command : hub.client().unsentCommands())
             if (command.value("type", "") == "pay")
                 modes << QString::fromStdString(command.value("mode", ""));
         return modes;
     }
+    LiveHub hub{state, printing.jobs()};
 };
 } // namespace
 

@@ -112,19 +112,19 @@ private slots:
         w.type("search", "naa");
         w.key(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(7).value(naan), 1, 20'000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.state.commandNote(7) == "Done", 20'000);
-        w.hub.stopHubClient();
+        QTRY_VERIFY_WITH_TIMEOUT(w.state.live().commandNote(7) == "Done", 20'000);
+        w.hub.stopClient();
         QVERIFY(!counter->state->takePayment(7, PayMode::Upi).refusal);
         counter->state->change(7, naan, 2);
         w.click("payCash");
         QVERIFY(w.opened("payOrder"));
         w.click("accept");
-        w.hub._startHubClient();
+        w.hub.startClient();
         QTRY_VERIFY(!w.find("orderScreen"));
         // The answer comes within the phone's wait: the reason, not "the bill prints there".
         QTRY_COMPARE_WITH_TIMEOUT(w.toastText(), "Not done: Another order is now at Table 7",
                                   20'000);
-        QCOMPARE(w.state.commandNote(7), "Not done: Another order is now at Table 7");
+        QCOMPARE(w.state.live().commandNote(7), "Not done: Another order is now at Table 7");
         QCOMPARE(counter->store.db->todayBills().size(), 2u); // the counter's own payment only
         QTRY_VERIFY(w.find("table_7"));
         w.click("table_7");
@@ -143,7 +143,7 @@ private slots:
         w.type("search", "naa");
         w.key(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(6).value(naan), 1, 20'000);
-        QTRY_VERIFY(w.state.cmdQueue().empty());
+        QTRY_VERIFY(w.hub.client().unsentCommands().empty());
         ::kill(pid_t(server.pid()), SIGSTOP);
         w.click("payCash");
         QVERIFY(w.opened("payOrder"));
@@ -153,10 +153,10 @@ private slots:
                                   "Payment saved on this phone. It goes to the counter as soon as "
                                   "the network works.",
                                   10'000);
-        QCOMPARE(w.state.cmdQueue().size(), 1u);
+        QCOMPARE(w.hub.client().unsentCommands().size(), 1u);
         ::kill(pid_t(server.pid()), SIGCONT);
         QTRY_COMPARE_WITH_TIMEOUT(counter->store.db->todayBills().size(), 3u, 20'000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.state.cmdQueue().empty(), 20'000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.hub.client().unsentCommands().empty(), 20'000);
 
         // The server goes: the order screens pause with the reason.
         server.stop();
@@ -183,7 +183,7 @@ private slots:
         QTest::qWait(500);
         server.setNow(QDateTime::currentMSecsSinceEpoch() + 120'000);
         // With its WebSocket up the phone polls at least every 30 s; the next poll is now.
-        w.hub.client()._clientPoll();
+        w.hub.link().poll();
         QTRY_COMPARE_WITH_TIMEOUT(w.text("statusBanner"),
                                   "Main device (Front counter) is offline. Orders and payments "
                                   "are paused.",

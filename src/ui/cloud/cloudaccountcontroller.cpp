@@ -62,7 +62,7 @@ QVariantList CloudAccountController::rows() const {
 }
 
 QString CloudAccountController::mainLinkText(bool& alert) const {
-    const AppState::MainLink& link = m_state->mainLink();
+    const MainLink link = m_state->live().status().link;
     if (link.liveError) {
         alert = true;
         return *link.liveError;

@@ -126,15 +126,15 @@ void Checkout::reportPhonePayment(qint64 place) {
     auto* watch = new QTimer(this);
     watch->setInterval(sendCheckMs);
     auto check = [this, watch, place, deadline = QDeadlineTimer(sendWaitMs)] {
-        const bool answered = !m_state._isDirty(place);
+        const bool answered = !m_state.live().waiting(place);
         if (!answered && m_state.canTransact() && !deadline.hasExpired())
             return;
         watch->deleteLater();
         watch->stop();
-        if (const QString note = m_state.commandNote(place);
+        if (const QString note = m_state.live().commandNote(place);
             answered && note.startsWith(QLatin1String("Not done")))
             return emit toast(note, 8);
-        emit toast(m_state.cmdQueue().empty()
+        emit toast(!m_state.live().hasUnsent()
                        ? QStringLiteral("Payment sent to the counter. The bill prints there.")
                        : QStringLiteral("Payment saved on this phone. It goes to the counter as "
                                         "soon as the network works."),

@@ -247,7 +247,7 @@ QString OrderController::discountButtonText() const {
 }
 
 QString OrderController::commandNote() const {
-    return m_state ? m_state->commandNote(m_place) : QString();
+    return m_state ? m_state->live().commandNote(m_place) : QString();
 }
 
 bool OrderController::commandRefused() const {

@@ -1,11 +1,18 @@
 // A client device without a network: its queue of commands for the main device, numbered and
 // stored before anything is sent; the snapshots that replace its view of the orders, except
 // where its own change is still on the way; and the status line they give.
+#include "hub/livehub.h"
+#include "printing/nospooler.h"
+#include "printing/printjobs.h"
 #include "state/appstate.h"
 #include "state/livereceived.h"
 #include "support/teststore.h"
 
+#include <QRegularExpression>
 #include <QtTest>
+#include <set>
+
+using namespace std::chrono;
 
 namespace {
 // A waiter's phone signed in with a staff login.
@@ -13,13 +20,16 @@ struct Phone {
     Phone() { start(); }
     void start() {
         state = std::make_unique<AppState>(*store.db, store.clock);
+        jobs = std::make_unique<PrintJobs>(*state, printers);
+        hub = std::make_unique<LiveHub>(*state, *jobs);
+        state->setLiveDevices(hub.get());
         state->load();
         state->saveLocal("hub_mode", "cloud");
         state->saveLocal("staff_token", "t");
         state->saveLocal("staff_name", "Ravi");
         state->saveLocal("staff_role", "waiter");
-        state->_applyStaffSession();
-        state->_resetClientView();
+        state->applyStaffSession();
+        hub->client().reset();
         // The main device's menu: this device's own is never shown while it is a client.
         const Json tea = {{"id", 1},     {"uid", "tea-uid"}, {"name", "Masala Tea"},
                           {"price", 15}, {"gst", 5},         {"category", "Drinks"},
@@ -28,6 +38,8 @@ struct Phone {
             {{"ageMs", 0}, {"version", "v1"}, {"static", Json{{"items", Json::array({tea})}}}});
     }
     void restart() {
+        hub.reset();
+        jobs.reset();
         state.reset();
         store.reopen();
         start();
@@ -35,21 +47,26 @@ struct Phone {
     void snapshot(Json answer) {
         Parsed<ReceivedSnapshot> parsed = parseSnapshot(answer);
         QVERIFY2(parsed.ok(), qPrintable(parsed.error));
-        state->_applySnapshot(*parsed.value);
+        hub->client().applySnapshot(*parsed.value);
     }
     Json carts(qint64 qty) const {
         return {
             {"4", {{"order", "o4"}, {"lines", {{std::to_string(key), qty}}}, {"state", "new"}}}};
     }
     qint64 qty() const { return state->cartOf(4).value(key, 0); }
+    LiveClient& client() { return hub->client(); }
 
     TestStore store;
+    Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(),
+                      std::chrono::milliseconds(3000)};
     std::unique_ptr<AppState> state;
+    std::unique_ptr<PrintJobs> jobs;
+    std::unique_ptr<LiveHub> hub;
     qint64 key = 1000;
 };
 } // namespace
 
-class TestClientView : public QObject {
+class TestLiveClient : public QObject {
     Q_OBJECT
 
 private slots:
@@ -60,7 +77,7 @@ private slots:
         p.state->setOrderState(4, "ready");
         QCOMPARE(p.qty(), 2);
         QCOMPARE(p.state->stateOf(4), "ready");
-        const std::vector<Json> queued = p.state->cmdQueue();
+        const std::vector<Json> queued = p.client().unsentCommands();
         QCOMPARE(queued.size(), 3u);
         const QString cid = p.state->s("staff_cid");
         QVERIFY(!cid.isEmpty());
@@ -75,22 +92,22 @@ private slots:
         // Nothing of the main device's orders is stored here; the queue is.
         p.restart();
         QCOMPARE(p.qty(), 0);
-        QCOMPARE(p.state->cmdQueue(), queued);
+        QCOMPARE(p.client().unsentCommands(), queued);
         p.state->change(5, p.key, 1);
-        QCOMPARE(p.state->cmdQueue().back()["seq"], 4);
+        QCOMPARE(p.client().unsentCommands().back()["seq"], 4);
     }
 
     void aSentCommandWaitsForItsOutcome() {
         Phone p;
         p.state->change(4, p.key, 1);
         p.state->change(4, p.key, 1);
-        QCOMPARE(p.state->cmdQueue().front()["item"]["uid"], "tea-uid");
-        p.state->_commandSent(1);
+        QCOMPARE(p.client().unsentCommands().front()["item"]["uid"], "tea-uid");
+        p.client().sent(1);
         p.restart();
-        QCOMPARE(p.state->cmdQueue().size(), 1u);
-        QCOMPARE(p.state->cmdQueue().front()["seq"], 2);
-        QVERIFY(p.state->_isDirty(4)); // until the main device answers
-        QCOMPARE(p.state->commandNote(4), "Sent to the counter");
+        QCOMPARE(p.client().unsentCommands().size(), 1u);
+        QCOMPARE(p.client().unsentCommands().front()["seq"], 2);
+        QVERIFY(p.client().waiting(4)); // until the main device answers
+        QCOMPARE(p.client().commandNote(4), "Sent to the counter");
     }
 
     // A command the relay refuses for good says why and gives the place back to the main
@@ -98,12 +115,12 @@ private slots:
     void aDroppedCommandShowsWhyAndReleasesThePlace() {
         Phone p;
         p.state->change(4, p.key, 1);
-        p.state->_commandDropped(1, "The order is too large.");
-        QVERIFY(!p.state->_isDirty(4));
-        QCOMPARE(p.state->commandNote(4), "Not done: The order is too large.");
+        p.client().dropped(1, "The order is too large.");
+        QVERIFY(!p.client().waiting(4));
+        QCOMPARE(p.client().commandNote(4), "Not done: The order is too large.");
         p.snapshot({{"ageMs", 0}, {"carts", Json::object()}});
         QCOMPARE(p.state->stateOf(4), "free");
-        QCOMPARE(p.state->commandNote(4), "Not done: The order is too large.");
+        QCOMPARE(p.client().commandNote(4), "Not done: The order is too large.");
     }
 
     void aChangeOnItsWayIsNotUndoneByAnOlderSnapshot() {
@@ -111,10 +128,10 @@ private slots:
         p.snapshot({{"ageMs", 0}, {"carts", p.carts(1)}});
         QCOMPARE(p.qty(), 1);
         p.state->change(4, p.key, 1);
-        QVERIFY(p.state->_isDirty(4));
+        QVERIFY(p.client().waiting(4));
         p.snapshot({{"ageMs", 0}, {"carts", p.carts(1)}});
         QCOMPARE(p.qty(), 2); // still queued
-        p.state->_commandSent(1);
+        p.client().sent(1);
         const QString cid = p.state->s("staff_cid");
         p.snapshot({{"ageMs", 0}, {"carts", p.carts(1)}, {"applied", {{toUtf8(cid), 0}}}});
         QCOMPARE(p.qty(), 2); // sent, not yet applied
@@ -125,15 +142,15 @@ private slots:
                     {"applied", {{toUtf8(cid), 1}}},
                     {"refused", {{toUtf8(cid), {{"1", "Another order is now at Table 4"}}}}}});
         QCOMPARE(p.qty(), 1);
-        QVERIFY(!p.state->_isDirty(4));
-        QCOMPARE(p.state->commandNote(4), "Not done: Another order is now at Table 4");
+        QVERIFY(!p.client().waiting(4));
+        QCOMPARE(p.client().commandNote(4), "Not done: Another order is now at Table 4");
         p.state->change(4, p.key, 1);
-        p.state->_commandSent(2);
+        p.client().sent(2);
         p.snapshot({{"ageMs", 0}, {"carts", p.carts(2)}, {"applied", {{toUtf8(cid), 2}}}});
-        QCOMPARE(p.state->commandNote(4), "Done");
+        QCOMPARE(p.client().commandNote(4), "Done");
         // Paid on the main device: "Done" leaves with the order; a refusal would have stayed.
         p.snapshot({{"ageMs", 0}, {"carts", Json::object()}, {"applied", {{toUtf8(cid), 2}}}});
-        QCOMPARE(p.state->commandNote(4), "");
+        QCOMPARE(p.client().commandNote(4), "");
         // Paid on the main device: the place leaves the view.
         p.snapshot({{"ageMs", 0}, {"carts", Json::object()}, {"applied", {{toUtf8(cid), 1}}}});
         QCOMPARE(p.state->stateOf(4), "free");
@@ -196,7 +213,7 @@ private slots:
 
     void aFailedPollPausesUntilTheNextSnapshot() {
         Phone p;
-        QVERIFY(!p.state->_hubFailed(HubError{"Cannot reach the server.", false, 0, {}}, true));
+        QVERIFY(!p.client().failed(HubError{"Cannot reach the server.", false, 0, {}}, true));
         QCOMPARE(p.state->statusLine()->text, "This device is offline. Orders and payments are "
                                               "paused until the internet returns.");
         QVERIFY(!p.state->canTransact());
@@ -207,13 +224,35 @@ private slots:
     void aReplacedSignInSignsThePhoneOutWithItsReason() {
         Phone p;
         p.state->change(4, p.key, 1);
-        QVERIFY(p.state->_hubFailed(HubError{sessionReplaced, false, 401, {}}, false));
+        QVERIFY(p.client().failed(HubError{sessionReplaced, false, 401, {}}, false));
         QVERIFY(!p.state->isStaffPhone());
         QCOMPARE(p.state->signedOutNote().value_or(""),
                  "You were signed out because this sign-in was used on another device.");
         QVERIFY(!p.state->current());
         QCOMPARE(p.state->stateOf(4), "free");
         QCOMPARE(p.store.db->queuedCommands().size(), 1u); // kept for the next sign-in
+    }
+
+    void clientIdIsMadeOnceAndSurvivesARestart() {
+        Phone p;
+        p.store.clock.set(TimePoint(microseconds(1'700'000'000'123'456)));
+        // "p", the microseconds in base 36, then a random number below 9973.
+        const QString cid = p.client().clientId();
+        QVERIFY2(QRegularExpression("^pgqll7vdgzk\\d{1,4}$").match(cid).hasMatch(),
+                 qPrintable(cid));
+        p.store.clock.advance(seconds(5));
+        QCOMPARE(p.client().clientId(), cid);
+        p.restart();
+        QCOMPARE(p.client().clientId(), cid);
+
+        // Another device set up at the same moment gets an id of its own.
+        std::set<QString> ids;
+        for (int i = 0; i < 5; ++i) {
+            Phone other;
+            other.store.clock.set(TimePoint(microseconds(1'700'000'000'123'456)));
+            ids.insert(other.client().clientId());
+        }
+        QVERIFY(ids.size() > 1);
     }
 
     void anUnlinkedCounterHasNoStatusLine() {
@@ -227,5 +266,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClientView)
-#include "tst_clientview.moc"
+QTEST_MAIN(TestLiveClient)
+#include "tst_liveclient.moc"
