@@ -117,7 +117,8 @@ public:
     Refusal resetPin(const Staff& staff, const QString& pin);
     Refusal changeOwnPin(const QString& oldPin, const QString& newPin);
     Refusal removeStaff(const Staff& staff);
-    // Writes under the signed-in user's name ("-" when nobody is); a failed write is only logged.
+    // Writes under the name of the actor of the command being applied, else of the signed-in
+    // user ("-" when nobody is); a failed write is only logged.
     void audit(const QString& action, const QString& detail);
 
     // Menu items.
@@ -471,6 +472,7 @@ private:
     bool m_viaMain = false;
     std::optional<QString> m_otherMain;
     bool m_keepScreenOn = false;
+    const Actor* m_acting = nullptr; // while a command is applied: whom it acts for
 
     // Lower-case names, their words and code texts, in menu order, for searchItems.
     struct SearchName {

@@ -6,6 +6,7 @@
 #include "state/ordercommand.h"
 #include "state/roles.h"
 
+#include <QScopeGuard>
 #include <tuple>
 
 namespace {
@@ -110,6 +111,10 @@ CommandResult AppState::submit(const OrderCommand& command) {
 }
 
 CommandResult AppState::apply(const OrderCommand& received, const Actor& actor) {
+    // What the command writes to the audit log is written under the name of the person it acts
+    // for, not of whoever is signed in on this device.
+    const Actor* const outer = std::exchange(m_acting, &actor);
+    const auto restore = qScopeGuard([this, outer] { m_acting = outer; });
     OrderCommand command = received;
     // Another device names the item by its uid: the cart key is this device's own.
     if ((command.kind == Kind::Add || command.kind == Kind::Cancel) &&

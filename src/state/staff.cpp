@@ -5,7 +5,10 @@
 
 void AppState::audit(const QString& action, const QString& detail) {
     try {
-        m_db.logAudit(m_current ? m_current->name : QStringLiteral("-"), action, detail);
+        const QString who = m_acting && !m_acting->name.isEmpty() ? m_acting->name
+                            : m_current                           ? m_current->name
+                                                                  : QStringLiteral("-");
+        m_db.logAudit(who, action, detail);
     } catch (const std::exception& e) {
         // The action itself went through; a lost log line must not undo or block it.
         qWarning() << "Could not write the audit entry" << action << ":" << e.what();

@@ -58,6 +58,7 @@ struct Counter : LiveDevice {
     qint64 qty(qint64 k) const { return state->cartOf(4).value(k, 0); }
     QString lastAudit() { return store.db->auditLogs().front().value("detail").toString(); }
     QString lastAction() { return store.db->auditLogs().front().value("action").toString(); }
+    QString lastUser() { return store.db->auditLogs().front().value("user_name").toString(); }
     QString refusal(qint64 seq) {
         return outcomes().refused().reasonFor("pPhone", seq).value_or("-");
     }
@@ -140,10 +141,12 @@ private slots:
         QCOMPARE(c.qty(c.key), refusal == "-" ? 1 : 2);
         if (refusal == "-") {
             QCOMPARE(c.lastAction(), "Sent item cancelled");
+            QCOMPARE(c.lastUser(), by);                // not the counter's Asha
             QTRY_COMPARE(c.kotPrinter.jobs.size(), 2); // the CANCELLED ticket
         } else if (refusal == "Manager or Admin PIN required") {
             QCOMPARE(c.lastAction(), "Cancel refused");
             QCOMPARE(c.lastAudit(), "Table 4: wrong manager PIN from " + by);
+            QCOMPARE(c.lastUser(), by);
         }
     }
 
