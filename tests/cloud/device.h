@@ -27,10 +27,3 @@ struct Device {
     NetworkCloudClient cloud;
     AppState state{*store.db, store.clock};
 };
-
-// "-" for none, so that a refusal compares as text in QCOMPARE.
-inline QString said(const std::optional<Refusal>& answer) {
-    if (!answer)
-        return "(no answer)";
-    return answer->value_or("-");
-}

@@ -83,13 +83,6 @@ inline std::unique_ptr<LiveDevice> signedInPhone(const QString& base, const QStr
     return phone;
 }
 
-// "-" for none, so that a refusal compares as text in QCOMPARE.
-inline QString said(const std::optional<Refusal>& answer) {
-    if (!answer)
-        return "(no answer)";
-    return answer->value_or("-");
-}
-
 inline const QString ownerPassword = "secret-pass-1";
 
 // A counter of a new restaurant account, signed in as its owner Asha, with Ravi (waiter), Meena

@@ -10,17 +10,11 @@
 #include "state/ordercommand.h"
 #include "support/await.h"
 #include "support/serverprocess.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 
 #include <QtTest>
 
 namespace {
-struct Device {
-    Device() { state.load(); }
-    TestStore store;
-    AppState state{*store.db, store.clock};
-};
-
 // A WebSocket with hooks that record the wake-ups.
 struct Listener {
     Listener(const QString& base, const QString& token, bool asMain)
@@ -75,14 +69,14 @@ private slots:
         QTRY_VERIFY(phoneSocket.link.up());
 
         // The counter pushes its menu and one running order.
-        Device counter;
-        CommandOutcomes outcomes(counter.state);
-        const qint64 key = counter.state.menu().front().id * 1000;
-        counter.state.change(4, key, 2);
-        const Json statics = buildStatic(counter.state);
+        TestCounter counter;
+        CommandOutcomes outcomes(*counter.state);
+        const qint64 key = counter.state->menu().front().id * 1000;
+        counter.state->change(4, key, 2);
+        const Json statics = buildStatic(*counter.state);
         const LivePush first =
-            composePush(statics, buildDyn(counter.state, outcomes.applied(), outcomes.refused()),
-                        {}, counter.store.clock.nowMs(), 0, counter.state.deviceId());
+            composePush(statics, buildDyn(*counter.state, outcomes.applied(), outcomes.refused()),
+                        {}, counter.store.clock.nowMs(), 0, counter.state->deviceId());
         const CloudApi ownerApi(server.baseUrl(), owner);
         const auto pushed = post(ownerApi, "/live/push", first.body);
         QVERIFY(pushed);
@@ -99,11 +93,11 @@ private slots:
         QVERIFY(read.ok());
         QVERIFY(read.value->problems.isEmpty());
         QVERIFY(read.value->statics);
-        QCOMPARE(read.value->statics->items.size(), counter.state.menu().size());
+        QCOMPARE(read.value->statics->items.size(), counter.state->menu().size());
         QCOMPARE(read.value->version, textMember(statics, "version"));
         QCOMPARE(read.value->carts.size(), std::size_t(1));
         QCOMPARE(read.value->carts.get(4)->lines.value(key), 2);
-        QCOMPARE(read.value->mainName, counter.state.deviceLabel());
+        QCOMPARE(read.value->mainName, counter.state->deviceLabel());
         const auto again = snapshotOf(phone, textMember(statics, "version"));
         QVERIFY(again && again->ok());
         QVERIFY(!again->answer.contains("static"));
@@ -112,8 +106,8 @@ private slots:
         OrderCommand add;
         add.kind = OrderCommand::Kind::Add;
         add.place = Place(4);
-        add.order = counter.state.orderAt(4)->uid;
-        add.item = *counter.state.itemRefOf(key);
+        add.order = counter.state->orderAt(4)->uid;
+        add.item = *counter.state->itemRefOf(key);
         add.delta = 1;
         add.cid = "pPhone";
         add.seq = 1;
@@ -125,9 +119,9 @@ private slots:
         QCOMPARE(mainSocket.wakeUps.front()["t"], Json("cmd"));
 
         const LivePush second =
-            composePush(statics, buildDyn(counter.state, outcomes.applied(), outcomes.refused()),
+            composePush(statics, buildDyn(*counter.state, outcomes.applied(), outcomes.refused()),
                         {first.staticVersion, first.dynHash, counter.store.clock.nowMs()},
-                        counter.store.clock.nowMs(), 0, counter.state.deviceId());
+                        counter.store.clock.nowMs(), 0, counter.state->deviceId());
         QCOMPARE(second.body.size(), std::size_t(1)); // nothing changed: "mainId" alone
         const auto answer = post(ownerApi, "/live/push", second.body);
         QVERIFY(answer && answer->ok());

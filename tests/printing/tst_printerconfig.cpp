@@ -3,8 +3,8 @@
 #include "printing/printtest.h"
 #include "printing/slips.h"
 #include "state/appstate.h"
+#include "support/testcounter.h"
 #include "support/testprinter.h"
-#include "support/teststore.h"
 
 #include <QtTest>
 
@@ -19,16 +19,13 @@ Settings settingsOf(const QStringList& entries) {
     return s;
 }
 
-struct Loaded {
-    explicit Loaded(const QStringList& entries) {
-        const Settings s = settingsOf(entries);
-        for (auto it = s.begin(); it != s.end(); ++it)
-            store.db->saveSetting(it.key(), it.value());
-        state = std::make_unique<AppState>(*store.db, store.clock);
-        state->load();
-    }
-    TestStore store;
-    std::unique_ptr<AppState> state;
+struct Loaded : TestCounter {
+    explicit Loaded(const QStringList& entries)
+        : TestCounter([entries](Db& db) {
+              const Settings s = settingsOf(entries);
+              for (auto it = s.begin(); it != s.end(); ++it)
+                  db.saveSetting(it.key(), it.value());
+          }) {}
 };
 } // namespace
 

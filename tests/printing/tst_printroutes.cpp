@@ -1,6 +1,6 @@
 #include "printing/printroutes.h"
 #include "state/appstate.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -12,15 +12,12 @@ QString json(const char* text) {
 }
 
 // A state loaded from a store holding `routes` under "print_routes" (nothing stored when null).
-struct Loaded {
-    explicit Loaded(const QString& routes = QString()) {
-        if (!routes.isNull())
-            store.db->saveSetting("print_routes", routes);
-        state = std::make_unique<AppState>(*store.db, store.clock);
-        state->load();
-    }
-    TestStore store;
-    std::unique_ptr<AppState> state;
+struct Loaded : TestCounter {
+    explicit Loaded(const QString& routes = QString())
+        : TestCounter([routes](Db& db) {
+              if (!routes.isNull())
+                  db.saveSetting("print_routes", routes);
+          }) {}
 };
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "state/appstate.h"
 #include "state/ordermeta.h"
+#include "support/testcounter.h"
 #include "support/teststore.h"
 
 #include <QSignalSpy>
@@ -7,16 +8,7 @@
 
 namespace {
 // A store with stored orders and settings, then a state loaded from it as a restart would.
-struct Loaded {
-    explicit Loaded(std::function<void(Db&)> prepare = {}) {
-        if (prepare)
-            prepare(*store.db);
-        state = std::make_unique<AppState>(*store.db, store.clock);
-        state->load();
-    }
-    TestStore store;
-    std::unique_ptr<AppState> state;
-};
+using Loaded = TestCounter;
 } // namespace
 
 class TestAppState : public QObject {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <QEventLoop>
+#include <QString>
 #include <QTimer>
 
 // Starts an operation that answers through a callback and runs the event loop until it has
@@ -22,4 +23,12 @@ template <typename T, typename Start> std::optional<T> awaitAnswer(Start&& start
         loop.exec();
     }
     return *got;
+}
+
+// An answer that is a failure text or none, as text for QCOMPARE: "-" for none, and
+// "(no answer)" when the operation never answered.
+inline QString said(const std::optional<std::optional<QString>>& answer) {
+    if (!answer)
+        return QStringLiteral("(no answer)");
+    return answer->value_or(QStringLiteral("-"));
 }

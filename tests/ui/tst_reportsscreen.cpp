@@ -1,6 +1,6 @@
 #include "reports/billfixture.h"
 #include "state/appstate.h"
-#include "support/teststore.h"
+#include "support/testcounter.h"
 #include "ui/reports/reportscontroller.h"
 
 #include <QAbstractItemModelTester>
@@ -8,29 +8,26 @@
 
 namespace {
 // Noon on 5 March 2025, a signed-in owner, and the reports screen's view.
-struct Office {
-    Office() {
-        state.load();
-        state.addStaff("Anil", Role::Admin, "1111");
-        state.login("1111");
-        reports.setState(&state);
+struct Office : TestCounter {
+    Office() : TestCounter(localTime(2025, 3, 5, 12, 0)) {
+        state->addStaff("Anil", Role::Admin, "1111");
+        state->login("1111");
+        reports.setState(state.get());
     }
     qint64 bill(const char* at, qint64 total = 105, bool voided = false) {
         const qint64 id = insertBill(
             *store.db,
             billRow({{"created_at", at}, {"total", total}, {"voided", voided ? 1LL : 0LL}}));
-        state.notifyListeners(); // as a payment or a pulled bill does
+        state->notifyListeners(); // as a payment or a pulled bill does
         return id;
     }
-    QStringList auditActions() {
+    QStringList auditActions() const {
         QStringList out;
         for (const Row& r : store.db->auditLogs())
             out << r.value("action").toString() + ": " + r.value("detail").toString();
         return out;
     }
 
-    TestStore store{localTime(2025, 3, 5, 12, 0)};
-    AppState state{*store.db, store.clock};
     ReportsController reports;
 };
 
@@ -241,7 +238,7 @@ private slots:
         o.bill("2025-03-05T09:00:00.000");
         insertBill(*o.store.db,
                    billRow({{"created_at", "2025-03-05T09:30:00.000"}, {"lines", "not json"}}));
-        o.state.notifyListeners();
+        o.state->notifyListeners();
         QCOMPARE(o.reports.billsText(), "2");
         o.reports.chooseKind(1); // item-wise reads the lines
         QVERIFY(o.reports.tableRows().isEmpty());
@@ -300,16 +297,16 @@ private slots:
     void fetchesWhenThePeriodOrTheBillsChange() {
         Office o;
         const int start = o.reports.fetches();
-        const qint64 tea = o.state.menu().front().id * 1000;
-        o.state.change(4, tea, 1);
-        o.state.change(4, tea, 1);
+        const qint64 tea = o.state->menu().front().id * 1000;
+        o.state->change(4, tea, 1);
+        o.state->change(4, tea, 1);
         o.reports.chooseKind(3);
         QCOMPARE(o.reports.fetches(), start);
-        o.state.pay(4, "Cash");
+        o.state->pay(4, "Cash");
         QCOMPARE(o.reports.fetches(), start + 1);
         QCOMPARE(o.reports.billsText(), "1");
         const Row paid = o.store.db->rows("SELECT * FROM bills")[0];
-        QCOMPARE(o.state.voidBill(paid, "Test", "1111"), std::nullopt);
+        QCOMPARE(o.state->voidBill(paid, "Test", "1111"), std::nullopt);
         QCOMPARE(o.reports.fetches(), start + 2);
         QCOMPARE(o.reports.voidedText().left(2), "1 ");
         o.reports.choosePeriod(3);
@@ -319,7 +316,7 @@ private slots:
         // Past midnight "Today" is another day.
         o.reports.choosePeriod(0);
         o.store.clock.advance(std::chrono::hours(13));
-        o.state.notifyListeners();
+        o.state->notifyListeners();
         QCOMPARE(o.reports.periodText(), "Today (06 Mar 2025)");
         QCOMPARE(o.reports.fetches(), start + 5);
         QCOMPARE(o.reports.billsText(), "0");
