@@ -31,8 +31,8 @@ void AppState::loadOrders() {
     loadOrderMeta();
 }
 
-// States, times, rounds and references of the stored orders; entries of free places are
-// left behind.
+// States, times, rounds, references, what the kitchen has and the customers of the stored
+// orders; entries of free places are left behind.
 void AppState::loadOrderMeta() {
     const OrderMeta meta = orderMetaFromJson(s(QStringLiteral("ometa"), QStringLiteral("{}")));
     const qint64 now = m_clock.nowMs();
@@ -56,5 +56,6 @@ void AppState::loadOrderMeta() {
             if (const qint64 kept = std::min(qty, order.cart.value(key, 0)); kept > 0)
                 order.sent.set(key, kept);
         order.discount = it->discount;
+        order.customer = it->customer;
     }
 }

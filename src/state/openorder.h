@@ -43,7 +43,8 @@ struct OpenOrder {
     qint64 nextRound() const;
     // Whether the order has anything the "ometa" setting keeps.
     bool hasMeta() const {
-        return state || rounds > 0 || !ref.isEmpty() || !sent.empty() || discount;
+        return state || rounds > 0 || !ref.isEmpty() || !sent.empty() || discount ||
+               !customer.isEmpty();
     }
     // Takes the other order's items, kitchen bookkeeping and details into this one, as when
     // two tables are merged: this order keeps its own customer and discount when it has them.

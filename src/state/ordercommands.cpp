@@ -196,6 +196,7 @@ CommandResult AppState::effect(const OrderCommand& c, const Actor& actor) {
     }
     case Kind::Customer:
         openFor(c).customer = c.customer.value_or(Customer());
+        saveOrderMeta();
         break;
     case Kind::State: {
         OpenOrder& order = *m_orders.find(c.place);

@@ -27,6 +27,8 @@ QString orderMetaToJson(const OrderMeta& meta) {
             entry["k"] = linesJson(e.sent);
         if (e.discount)
             entry["d"] = discountJson(e.discount);
+        if (!e.customer.isEmpty())
+            entry["c"] = customerJson(e.customer);
         obj[std::to_string(place)] = std::move(entry);
     }
     return dumpJson(obj);
@@ -58,6 +60,9 @@ OrderMeta orderMetaFromJson(const QString& text) {
         if (auto d = value.find("d"); d != value.end())
             if (Parsed<std::optional<Discount>> discount = parseDiscount(*d); discount.ok())
                 e.discount = *discount.value;
+        if (auto c = value.find("c"); c != value.end())
+            if (Parsed<Customer> customer = parseCustomer(*c); customer.ok())
+                e.customer = std::move(*customer.value);
         meta.insert(place, e);
     }
     return meta;

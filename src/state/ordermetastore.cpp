@@ -20,6 +20,7 @@ QString AppState::orderMetaText(std::optional<qint64> without) const {
         e.uid = order.uid;
         e.sent = order.sent;
         e.discount = order.discount;
+        e.customer = order.customer;
     }
     return orderMetaToJson(meta);
 }

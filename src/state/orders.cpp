@@ -28,7 +28,11 @@ const Cart& AppState::cartOf(qint64 place) const {
 
 void AppState::storeCart(qint64 place) {
     try {
-        m_db.saveCart(place, cartOf(place));
+        // The cart and what the kitchen has of it reach the file together: after a restart the
+        // next ticket carries only what it never had.
+        const QString meta = orderMetaText();
+        m_db.saveCarts({{place, cartOf(place)}}, meta);
+        m_settings.insert(QStringLiteral("ometa"), meta);
     } catch (const std::exception& e) {
         // The order on screen stays as it is; the next change of it writes it again.
         qWarning() << "Could not store the order of" << placeLabel(place) << ":" << e.what();

@@ -148,6 +148,26 @@ private slots:
         QCOMPARE(c.state->refOf(4), "");
         QCOMPARE(c.state->totalsOf(4).discount, 0.0);
     }
+
+    // The main device restarts between two rounds of a delivery order: the kitchen gets only
+    // the new dish, and the guest the rider needs is still on the order.
+    void aRestartChangesNothingTheKitchenSees() {
+        Counter c;
+        c.state->change(2001, tea, 2);
+        c.state->customerOf(2001) = Customer{"Asha", "9845012345", false};
+        QCOMPARE(c.state->customerChanged(2001), std::nullopt);
+        ticketPrinted(*c.state, 2001);
+        c.restart();
+        c.state->login("1111");
+        c.state->change(2001, naan, 1);
+        const KotTicket second = c.hold(2001);
+        QCOMPARE(second.items.size(), 1u);
+        QCOMPARE(second.items.value(naan), 1);
+        QCOMPARE(second.round, 2);
+        QCOMPARE(c.state->customerOf(2001).name, "Asha");
+        QCOMPARE(c.state->customerOf(2001).phone, "9845012345");
+        QCOMPARE(c.state->paymentRefusal(2001, PayMode::Cash), std::nullopt);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestKitchen)
