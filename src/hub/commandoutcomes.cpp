@@ -14,6 +14,12 @@ void CommandOutcomes::load() {
         toUtf8(m_state.s(QStringLiteral("live_refused"), QStringLiteral("{}"))), nullptr, false));
 }
 
+void CommandOutcomes::reload() {
+    m_loaded = false;
+    m_applied = AppliedRecord();
+    m_refused = RefusedRecord();
+}
+
 const AppliedRecord& CommandOutcomes::applied() {
     load();
     return m_applied;

@@ -19,6 +19,8 @@ public:
     bool markApplied(const Json& command);
     // Stores why the client's command was refused, for the client to show.
     void markRefused(const QString& cid, qint64 seq, const QString& reason);
+    // Forgets what it holds: a store write of it was rolled back, so it is read again.
+    void reload();
 
 private:
     void load();

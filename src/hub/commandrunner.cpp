@@ -7,6 +7,7 @@
 #include <memory>
 #include <QDebug>
 #include <QTimer>
+#include <stdexcept>
 
 int CommandRunner::payPrintWaitMs = 20'000;
 std::function<void(const char*)> CommandRunner::crashPoint;
@@ -40,34 +41,31 @@ private:
 };
 } // namespace
 
-void CommandRunner::apply(const Json& raw, std::function<void()> done) {
+void CommandRunner::apply(const Json& raw, std::function<void(Refusal)> done) {
     const Parsed<OrderCommand> parsed = OrderCommand::fromJson(raw);
     const OrderCommand* command = parsed.value ? &*parsed.value : nullptr;
     if (!command)
         qWarning() << "Ignored a command of a client:" << parsed.error;
     if (command && !command->cid.isEmpty() && command->seq &&
         m_outcomes.applied().covers(command->cid, *command->seq))
-        return done(); // applied before: the relay offered it again
+        return done(std::nullopt); // applied before: the relay offered it again
 
     std::vector<QFuture<void>> awaited;
+    Refusal failure;
     try {
         WriteBatch batch = m_state.db().batch();
-        QString refusal = command ? QString() : parsed.error;
-        try {
-            if (command)
-                refusal = run(*command, awaited);
-        } catch (const std::exception& e) {
-            qWarning() << "A command of" << command->by << "failed:" << e.what();
-            refusal = QStringLiteral("The main device could not store it: %1")
-                          .arg(QString::fromUtf8(e.what()));
-        }
+        Ran ran{command ? QString() : parsed.error, std::nullopt};
+        if (command)
+            ran = run(*command, awaited);
+        if (ran.notStored)
+            throw std::runtime_error(ran.notStored->toStdString());
         if (crashPoint)
             crashPoint("effect written");
         // The reason goes back to the sender, recorded with the command in one transaction.
         const QString cid = textMember(raw, "cid");
         const auto seq = raw.is_object() ? raw.find("seq") : raw.end();
-        if (!refusal.isEmpty() && seq != raw.end() && seq->is_number_integer())
-            m_outcomes.markRefused(cid, seq->get<qint64>(), refusal);
+        if (!ran.refusal.isEmpty() && seq != raw.end() && seq->is_number_integer())
+            m_outcomes.markRefused(cid, seq->get<qint64>(), ran.refusal);
         m_outcomes.markApplied(raw);
         if (crashPoint)
             crashPoint("record written");
@@ -75,30 +73,41 @@ void CommandRunner::apply(const Json& raw, std::function<void()> done) {
         if (crashPoint)
             crashPoint("committed");
     } catch (const std::exception& e) {
-        qWarning() << "Could not store an applied command:" << e.what();
+        failure = QString::fromUtf8(e.what());
     }
-    PrintWait::start(&m_state, std::move(awaited), payPrintWaitMs, std::move(done));
+    if (failure) {
+        qWarning() << "A command of" << (command ? command->by : QString())
+                   << "could not be stored and comes again:" << *failure;
+        // Rolled back: what the screens show comes from the store again.
+        m_outcomes.reload();
+        m_state.reloadFromStore();
+        return done(failure);
+    }
+    PrintWait::start(&m_state, std::move(awaited), payPrintWaitMs,
+                     [done = std::move(done)] { done(std::nullopt); });
 }
 
-QString CommandRunner::run(const OrderCommand& c, std::vector<QFuture<void>>& prints) {
+CommandRunner::Ran CommandRunner::run(const OrderCommand& c, std::vector<QFuture<void>>& prints) {
     using Kind = OrderCommand::Kind;
     const Parsed<Actor> actor = m_state.senderOf(c);
     if (!actor.ok())
-        return actor.error;
+        return {actor.error, std::nullopt};
     const qint64 place = c.place.id();
     // The last ticket of a payment is built before the payment clears the order, and dropped
     // when the payment is refused.
     std::optional<QFuture<KotOutcome>> lastTicket;
     if (c.kind == Kind::Pay) {
         if (const Refusal refused = m_state.commandRefusal(c, *actor.value))
-            return *refused;
+            return {*refused, std::nullopt};
         lastTicket = m_prints.printKot(place, actor.value->name, false);
     }
     const CommandResult result = m_state.apply(c, *actor.value);
     if (lastTicket)
         prints.push_back(lastTicket->then([](KotOutcome) {}));
+    if (result.notStored)
+        return {QString(), result.refusal};
     if (result.refusal)
-        return *result.refusal;
+        return {*result.refusal, std::nullopt};
     switch (c.kind) {
     case Kind::Cancel:
         m_prints.printCancelled(
@@ -115,5 +124,5 @@ QString CommandRunner::run(const OrderCommand& c, std::vector<QFuture<void>>& pr
     default:
         break;
     }
-    return QString();
+    return {};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/json.h"
+#include "state/commandresult.h"
 
 #include <functional>
 #include <QFuture>
@@ -26,13 +27,19 @@ public:
         : m_state(state), m_prints(prints), m_outcomes(outcomes) {}
 
     // `done` runs on the event thread when the command has finished: at once for most, after
-    // its prints (or the wait above) for a payment. A command that fails is still recorded.
-    void apply(const Json& command, std::function<void()> done);
+    // its prints (or the wait above) for a payment. A refused command is recorded with its
+    // reason. When the store fails, nothing of it is kept, the orders shown are the store's
+    // again, and `done` has the failure: the command is not acknowledged and comes again.
+    void apply(const Json& command, std::function<void(Refusal storeFailure)> done);
 
 private:
+    struct Ran {
+        QString refusal;   // why the command was refused, "" when it was applied
+        Refusal notStored; // the store failed on the way
+    };
     // The command's effect for the sender the relay names, adding the prints that must end
-    // before the next command; the reason when it was refused.
-    QString run(const OrderCommand& command, std::vector<QFuture<void>>& prints);
+    // before the next command.
+    Ran run(const OrderCommand& command, std::vector<QFuture<void>>& prints);
 
     AppState& m_state;
     PrintJobs& m_prints;

@@ -87,7 +87,7 @@ const Json& MainDevice::staticSnapshot() {
 }
 
 void MainDevice::tick() {
-    if (!shouldPush())
+    if (!shouldPush() || !m_holdUntil.hasExpired())
         return;
     if (m_busy) {
         m_tickAgain = true;
@@ -149,9 +149,26 @@ void MainDevice::applyFrom(std::shared_ptr<std::vector<Json>> commands, std::siz
     const auto id = command.find("id");
     const qint64 commandId = id != command.end() && id->is_number_integer() ? id->get<qint64>() : 0;
     QPointer<MainDevice> self(this);
-    m_runner.apply(command, [self, commands, next, commandId] {
+    m_runner.apply(command, [self, commands, next, commandId](Refusal storeFailure) {
         if (!self)
             return;
+        if (storeFailure) {
+            // Not acknowledged: the relay offers it again with the next push, and the counter
+            // shows why until it goes through.
+            self->pushFailed(
+                QStringLiteral("A phone's order could not be saved here: %1").arg(*storeFailure),
+                false);
+            // Tried again a little later, not at once on every change.
+            self->m_tickAgain = false;
+            self->m_holdUntil = QDeadlineTimer(storeRetryMs);
+            QTimer::singleShot(storeRetryMs, self, [self] {
+                if (!self)
+                    return;
+                self->m_holdUntil = QDeadlineTimer(0);
+                self->tick();
+            });
+            return self->finishTick();
+        }
         if (commandId > 0)
             self->m_ackId = commandId;
         self->applyFrom(commands, next + 1);

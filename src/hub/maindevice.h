@@ -7,6 +7,7 @@
 #include "state/livepush.h"
 
 #include <memory>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
@@ -23,6 +24,7 @@ public:
     static constexpr int kickAfterMs = 400;
     static constexpr int upPushEveryMs = 15'000;
     static constexpr int staticReuseMs = 60'000;
+    static constexpr int storeRetryMs = 2'000;
 
     MainDevice(AppState& state, PrintJobs& prints, QObject* parent = nullptr);
 
@@ -63,4 +65,5 @@ private:
     QElapsedTimer m_staticAt;
     PushedSoFar m_pushed;
     qint64 m_ackId = 0;
+    QDeadlineTimer m_holdUntil{0}; // after a store failure, no push until then
 };

@@ -176,7 +176,7 @@ public:
     // "All 999 Takeaway tokens of today are in use", or none.
     Refusal tokensRefusal(const QString& source) const;
     // Moves an order to another table, merging when that table is running ("merged"). A store
-    // failure throws and leaves both tables as they were.
+    // failure is refused and leaves both tables as they were.
     CommandResult moveOrder(qint64 from, qint64 to);
     Refusal setDiscount(qint64 place, const std::optional<Discount>& discount);
     std::optional<Discount> discountOf(qint64 place) const;
@@ -265,7 +265,12 @@ public:
     // command; a client checks and shows it, then sends it to the main device.
     CommandResult submit(const OrderCommand& command);
     // Checks the command for the actor and makes its effect; the device holding the orders.
+    // When the store fails on the way, the answer says so (notStored) and the orders are read
+    // again from the store, so that the screens never show what the file does not hold.
     CommandResult apply(const OrderCommand& command, const Actor& actor);
+    // The settings, open orders and today's takings as the store holds them, after a change
+    // that did not reach it.
+    void reloadFromStore();
     // Why the actor may not make the change now, or none.
     Refusal commandRefusal(const OrderCommand& command, const Actor& actor) const;
     // The command's PIN is the actor's own (an admin's for the owner).
@@ -473,6 +478,8 @@ private:
     std::optional<QString> m_otherMain;
     bool m_keepScreenOn = false;
     const Actor* m_acting = nullptr; // while a command is applied: whom it acts for
+    // The last store write of the open orders that failed, while a command is applied.
+    std::optional<QString> m_storeFailure;
 
     // Lower-case names, their words and code texts, in menu order, for searchItems.
     struct SearchName {

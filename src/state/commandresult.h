@@ -26,6 +26,9 @@ struct CommandResult {
     std::optional<qint64> cancelledKey; // cancel: the unit for the CANCELLED ticket
     QString approver;                   // cancel
     bool merged = false;                // move
+    // Part of the change did not reach the store: nothing of it counts, and the orders shown
+    // are the store's again.
+    bool notStored = false;
 
     static CommandResult refused(const QString& why) {
         CommandResult result;

@@ -6,6 +6,7 @@
 #include "state/ordercommand.h"
 #include "state/roles.h"
 
+#include <QDebug>
 #include <QScopeGuard>
 #include <tuple>
 
@@ -20,6 +21,19 @@ void auditDiscount(AppState& state, qint64 place, const std::optional<Discount>&
                                             : auditAmount(discount->value);
     state.audit(QStringLiteral("Discount applied"),
                 value + QStringLiteral(" on ") + placeLabel(place));
+}
+// The start of the message when a command's change did not reach the store.
+QString notSavedText(Kind kind) {
+    switch (kind) {
+    case Kind::Cancel:
+        return QStringLiteral("Could not cancel the item");
+    case Kind::Move:
+        return QStringLiteral("Could not move the order");
+    case Kind::Customer:
+        return QStringLiteral("Could not save the customer");
+    default:
+        return QStringLiteral("Could not save the change");
+    }
 }
 } // namespace
 
@@ -137,7 +151,43 @@ CommandResult AppState::apply(const OrderCommand& received, const Actor& actor) 
                       .arg(placeLabel(command.place.id()), actor.name));
         return result;
     }
-    return effect(command, actor);
+    // The orders as they were: a change the store refuses leaves nothing of it on screen.
+    const OrderBook before = m_orders;
+    m_storeFailure.reset();
+    try {
+        result = effect(command, actor);
+    } catch (const std::exception& e) {
+        m_storeFailure = QString::fromUtf8(e.what());
+    }
+    if (m_storeFailure) {
+        const QString what = notSavedText(command.kind);
+        const QString why = *std::exchange(m_storeFailure, {});
+        qWarning().noquote() << what << "at" << placeLabel(command.place.id()) << ":" << why;
+        result = CommandResult::refused(QStringLiteral("%1: %2").arg(what, why));
+        result.notStored = true;
+        m_orders = before;
+        // Writes of it that did reach the file, if any, are shown as the file has them.
+        reloadFromStore();
+    }
+    return result;
+}
+
+void AppState::reloadFromStore() {
+    const OrderBook orders = m_orders;
+    const Settings settings = m_settings;
+    const Takings today = m_today;
+    try {
+        m_settings = m_db.loadSettings();
+        loadOrders();
+        readToday();
+    } catch (const std::exception& e) {
+        // Unreadable for now: what is shown stays as it was.
+        qWarning() << "Could not read the store again:" << e.what();
+        m_orders = orders;
+        m_settings = settings;
+        m_today = today;
+    }
+    notifyListeners();
 }
 
 OpenOrder& AppState::openFor(const OrderCommand& c) {
@@ -222,6 +272,7 @@ CommandResult AppState::effect(const OrderCommand& c, const Actor& actor) {
         } catch (const std::exception& e) {
             result.refusal =
                 QStringLiteral("Payment not saved: %1").arg(QString::fromUtf8(e.what()));
+            result.notStored = true;
         }
         return result;
     case Kind::Discount: {

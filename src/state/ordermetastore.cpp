@@ -36,5 +36,6 @@ void AppState::saveOrderMeta() {
         m_db.saveSetting(QStringLiteral("ometa"), text);
     } catch (const std::exception& e) {
         qWarning() << "Could not store the order states:" << e.what();
+        m_storeFailure = QString::fromUtf8(e.what());
     }
 }

@@ -36,6 +36,7 @@ void AppState::storeCart(qint64 place) {
     } catch (const std::exception& e) {
         // The order on screen stays as it is; the next change of it writes it again.
         qWarning() << "Could not store the order of" << placeLabel(place) << ":" << e.what();
+        m_storeFailure = QString::fromUtf8(e.what());
     }
 }
 

@@ -20,8 +20,8 @@ void AppState::setSetting(const QString& key, const QString& value) {
 }
 
 void AppState::saveLocal(const QString& key, const QString& value) {
-    m_settings.insert(key, value);
     m_db.saveSetting(key, value);
+    m_settings.insert(key, value);
 }
 
 namespace {

@@ -64,5 +64,6 @@ void AppState::claimToken(qint64 place) {
         m_db.saveSetting(tokenKey(base), value);
     } catch (const std::exception& e) {
         qWarning() << "Could not store the token" << value << ":" << e.what();
+        m_storeFailure = QString::fromUtf8(e.what());
     }
 }

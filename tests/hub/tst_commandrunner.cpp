@@ -49,11 +49,13 @@ struct Counter : LiveDevice {
             {"uid", toUtf8(state->menuItem(k / 1000)->uid)}, {"half", false}, {"addons", 0}};
     }
     // A runner of the state as it is now: a restart builds the state again.
-    void apply(const Json& c) {
-        bool done = false;
+    // The store's failure, if it failed.
+    Refusal apply(const Json& c) {
+        std::optional<Refusal> failure;
         CommandRunner runner(*state, *jobs, outcomes());
-        runner.apply(c, [&] { done = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(done, 25'000);
+        runner.apply(c, [&](Refusal failed) { failure = failed; });
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(failure, 25'000); }();
+        return failure.value_or("(no answer)");
     }
     qint64 qty(qint64 k) const { return state->cartOf(4).value(k, 0); }
     QString lastAudit() { return store.db->auditLogs().front().value("detail").toString(); }
@@ -252,6 +254,37 @@ private slots:
         QCOMPARE(c.qty(c.key), 3);
         QCOMPARE(c.refusal(4), "A whole order is not taken from another device");
         QCOMPARE(c.outcomes().applied().of("pPhone"), 4);
+    }
+
+    // The store fails while a command is applied, in its effect or in the record of it: nothing
+    // of it is kept, the screen shows what the file holds, and the command is taken when it
+    // comes again.
+    void aStoreFailureKeepsNothingAndTheCommandComesAgain_data() {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("the effect") << "BEFORE INSERT ON carts";
+        QTest::newRow("the record") << "BEFORE INSERT ON settings WHEN NEW.key = 'live_applied'";
+    }
+    void aStoreFailureKeepsNothingAndTheCommandComesAgain() {
+        QFETCH(QString, when);
+        Counter c;
+        QCOMPARE(c.apply(c.opening(1, c.key, 2)), std::nullopt);
+        const QString trigger = "CREATE TEMP TRIGGER refuse " + when +
+                                " BEGIN SELECT RAISE(ABORT, 'disk is full'); END";
+        c.store.db->exec(trigger.toUtf8().constData());
+        const Json add = c.command("add", 2, {{"item", c.item(c.other)}, {"delta", 1}});
+        const Refusal failed = c.apply(add);
+        QVERIFY2(failed && failed->endsWith("disk is full"), qPrintable(failed.value_or("-")));
+        QCOMPARE(c.qty(c.other), 0);
+        QCOMPARE(c.outcomes().applied().of("pPhone"), 1);
+        QCOMPARE(c.refusal(2), "-");
+
+        c.store.db->exec("DROP TRIGGER refuse");
+        QCOMPARE(c.apply(add), std::nullopt);
+        QCOMPARE(c.qty(c.other), 1);
+        QCOMPARE(c.outcomes().applied().of("pPhone"), 2);
+        c.restart(false);
+        QCOMPARE(c.qty(c.other), 1);
+        QCOMPARE(c.qty(c.key), 2);
     }
 
     void appliedRecordTakesEachCommandOnce() {

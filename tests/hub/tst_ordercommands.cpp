@@ -231,6 +231,28 @@ private slots:
         QCOMPARE(r.waiter->state->live().commandNote(3), "");
     }
 
+    // The counter's store refuses a phone's dish: nothing is acknowledged, the counter shows
+    // why, and the dish is taken once the store works again.
+    void aCommandTheCounterCannotStoreComesAgain() {
+        r.seat(1005, "Masala Tea");
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*r.waiter, *r.counter, 1005), 10'000);
+        r.counter->store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON carts BEGIN "
+                                  "SELECT RAISE(ABORT, 'disk is full'); END");
+        QCOMPARE(r.waiter->state->change(1005, r.dish("Veg Burger"), 1), std::nullopt);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            r.counter->state->live().status().link.liveError.value_or(""),
+            "A phone's order could not be saved here: Could not save the change: disk is full",
+            10'000);
+        QCOMPARE(r.counter->state->cartOf(1005).value(r.dish("Veg Burger")), 0);
+        QCOMPARE(r.waiter->state->live().commandNote(1005), "Sent to the counter");
+
+        r.counter->store.db->exec("DROP TRIGGER refuse");
+        QTRY_COMPARE_WITH_TIMEOUT(r.waiter->state->live().commandNote(1005), "Done", 15'000);
+        QCOMPARE(r.counter->state->cartOf(1005).value(r.dish("Veg Burger")), 1);
+        QCOMPARE(r.counter->store.db->loadCarts().value(1005).value(r.dish("Veg Burger")), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!r.counter->state->live().status().link.liveError, 10'000);
+    }
+
     void aManagersDiscountAndMoveFromAPhoneReachTheBill() {
         r.seat(10, "Paneer Butter Masala", 2);
         QTRY_VERIFY_WITH_TIMEOUT(shows(*r.manager, *r.counter, 10), 10'000);

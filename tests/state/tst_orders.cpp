@@ -201,7 +201,8 @@ private slots:
         const QString meta = c.state->s("ometa");
         c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON carts BEGIN SELECT "
                          "RAISE(ABORT, 'disk is full'); END");
-        QVERIFY_THROWS_EXCEPTION(std::exception, c.state->moveOrder(2, 5));
+        QCOMPARE(c.state->moveOrder(2, 5).refusal.value_or("-"),
+                 "Could not move the order: disk is full");
         QCOMPARE(cartToJson(c.state->cartOf(2)), R"({"1000":2})");
         QCOMPARE(cartToJson(c.state->cartOf(5)), R"({"7000":1})");
         QCOMPARE(c.state->stateOf(2), "served");
@@ -209,6 +210,18 @@ private slots:
         QCOMPARE(c.storedCart(5), R"({"7000":1})");
         QCOMPARE(c.store.db->loadSettings().value("ometa"), meta);
         QCOMPARE(c.state->s("ometa"), meta);
+    }
+
+    // A change the store refuses is refused on screen too: the order shows what the file holds.
+    void aChangeTheStoreRefusesIsNotShown() {
+        Counter c;
+        c.state->change(4, tea, 1);
+        c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON carts BEGIN SELECT "
+                         "RAISE(ABORT, 'disk is full'); END");
+        QCOMPARE(c.state->change(4, naan, 1).value_or("-"),
+                 "Could not save the change: disk is full");
+        QCOMPARE(cartToJson(c.state->cartOf(4)), R"({"1000":1})");
+        QCOMPARE(c.storedCart(4), R"({"1000":1})");
     }
 
     // Orders moved around every table keep their own dishes and details.

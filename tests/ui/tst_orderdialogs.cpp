@@ -132,7 +132,8 @@ private slots:
         move.setState(c.state.get());
         move.setProperty("place", 3);
         execElsewhere(c.store.filePath(), "DROP TABLE carts");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not move the order : "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not move the order at"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not read the store again"));
         QCOMPARE(move.moveTo(8), "");
         QCOMPARE(move.property("error").toString(),
                  "Could not move the order: no such table: carts");
@@ -372,7 +373,8 @@ private slots:
         cancel.setProperty("key", tea);
         QSignalSpy finished(&cancel, &CancelSentController::finished);
         execElsewhere(c.store.filePath(), "DROP TABLE carts");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not cancel the item : "));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not cancel the item at"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not read the store again"));
         cancel.submit("2222");
         QTRY_COMPARE(finished.count(), 1);
         QCOMPARE(finished[0][0].toString(), "Could not cancel the item: no such table: carts");
