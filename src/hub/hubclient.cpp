@@ -23,12 +23,21 @@ void HubClient::start() {
     hooks.baseUrl = [this] { return m_state.apiBase(); };
     hooks.token = [this] { return m_client.token(); };
     hooks.onMessage = [this](const Json&) { poll(); };
-    hooks.onUp = [this](bool up) { m_pushUp = up; };
+    // A link that is back asks at once: changes may have been missed while it was down.
+    hooks.onUp = [this](bool up) {
+        m_pushUp = up;
+        if (up)
+            poll();
+    };
     m_push = std::make_unique<PushLink>(false, std::move(hooks));
     m_push->start();
     poll();
     flush();
     m_pollTimer.start(pollEveryMs);
+}
+
+void HubClient::lookAgainAfter(qint64 ms) {
+    QTimer::singleShot(ms, this, [this] { m_state.notifyListeners(); });
 }
 
 void HubClient::stop() {

@@ -27,6 +27,8 @@ public:
     // Sends the queued commands, oldest first; returns at once when a send is running.
     void flush();
     void poll();
+    // The screens look again after `ms`: what they say of a waiting command changes with time.
+    void lookAgainAfter(qint64 ms);
 
     bool pushUp() const { return m_pushUp; }
 

@@ -42,6 +42,10 @@ void LiveClient::reset() {
     m_signature.clear();
     try {
         m_queue = m_state.db().queuedCommands();
+        // Stored by an earlier run: they wait at least since this one started.
+        for (const Db::QueuedCommand& command : m_queue)
+            if (!m_queuedAt.contains(command.seq))
+                m_queuedAt.insert(command.seq, m_state.clock().nowMs());
     } catch (const std::exception& e) {
         qWarning() << "The stored command queue could not be read:" << e.what();
     }
@@ -71,6 +75,7 @@ Refusal LiveClient::queue(const OrderCommand& command) {
             .arg(QString::fromUtf8(e.what()));
     }
     m_queue.push_back(queued);
+    m_queuedAt.insert(queued.seq, m_state.clock().nowMs());
     m_notes.remove(queued.place);
     m_state.notifyListeners();
     return std::nullopt;
@@ -110,6 +115,7 @@ void LiveClient::forget(qint64 seq, const QString& note) {
         return;
     const qint64 place = found->place;
     m_queue.erase(found);
+    m_queuedAt.remove(seq);
     try {
         m_state.db().removeCommand(seq);
     } catch (const std::exception& e) {
@@ -142,7 +148,13 @@ bool LiveClient::waiting(qint64 place) const {
 }
 
 QString LiveClient::commandNote(qint64 place) const {
-    if (waiting(place))
-        return QStringLiteral("Sent to the counter");
-    return m_notes.value(place);
+    std::optional<qint64> since;
+    for (const Db::QueuedCommand& command : m_queue)
+        if (command.place == place && !since)
+            since = m_queuedAt.value(command.seq, m_state.clock().nowMs());
+    if (!since)
+        return m_notes.value(place);
+    return m_state.clock().nowMs() - *since >= unconfirmedAfterMs
+               ? QStringLiteral("The counter has not confirmed")
+               : QStringLiteral("Sent to the counter");
 }

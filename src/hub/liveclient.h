@@ -20,6 +20,9 @@ struct ReceivedSnapshot;
 // shows are the state's; a place with a command on its way keeps what this device shows.
 class LiveClient {
 public:
+    // A command not answered this long is said to be so.
+    static constexpr qint64 unconfirmedAfterMs = 5'000;
+
     explicit LiveClient(AppState& state) : m_state(state) {}
 
     // Starts the view afresh (the next snapshot brings the menu) with the stored queue.
@@ -48,6 +51,8 @@ public:
     void dropped(qint64 seq, const QString& reason);
     // A command for the place is not sent or not yet answered by the main device.
     bool waiting(qint64 place) const;
+    // "Sent to the counter" while a command for the place waits, "The counter has not
+    // confirmed" once one has waited 5 seconds, then "Done" or "Not done: {reason}".
     QString commandNote(qint64 place) const;
 
     // A snapshot of the main device replaces this device's view of the orders.
@@ -69,5 +74,6 @@ private:
     QString m_snapshotVersion;
     QString m_signature; // of what was last shown, to notify only on a change
     std::vector<Db::QueuedCommand> m_queue;
-    QHash<qint64, QString> m_notes; // place: the outcome of its last command
+    QHash<qint64, QString> m_notes;   // place: the outcome of its last command
+    QHash<qint64, qint64> m_queuedAt; // seq: since when it waits, ms
 };

@@ -25,8 +25,10 @@ public:
     }
     Refusal send(const OrderCommand& command) override {
         Refusal refused = m_client.queue(command);
-        if (!refused)
+        if (!refused) {
             m_link.flush();
+            m_link.lookAgainAfter(LiveClient::unconfirmedAfterMs);
+        }
         return refused;
     }
     bool waiting(qint64 place) const override { return m_client.waiting(place); }

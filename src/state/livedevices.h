@@ -51,7 +51,8 @@ public:
     virtual bool waiting(qint64 /*place*/) const { return false; }
     // Some command has not reached the relay yet.
     virtual bool hasUnsent() const { return false; }
-    // "Sent to the counter" while a command for the place waits, then "Done" or
+    // "Sent to the counter" while a command for the place waits ("The counter has not
+    // confirmed" once it has waited 5 seconds), then "Done" or
     // "Not done: {reason}"; "" when this device sent nothing for it.
     virtual QString commandNote(qint64 /*place*/) const { return QString(); }
     virtual LiveStatus status() const { return LiveStatus(); }

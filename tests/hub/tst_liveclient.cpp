@@ -108,6 +108,8 @@ private slots:
         QCOMPARE(p.client().unsentCommands().front()["seq"], 2);
         QVERIFY(p.client().waiting(4)); // until the main device answers
         QCOMPARE(p.client().commandNote(4), "Sent to the counter");
+        p.store.clock.advance(milliseconds(LiveClient::unconfirmedAfterMs));
+        QCOMPARE(p.client().commandNote(4), "The counter has not confirmed");
     }
 
     // A command the relay refuses for good says why and gives the place back to the main
