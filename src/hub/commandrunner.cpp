@@ -7,7 +7,6 @@
 #include <memory>
 #include <QDebug>
 #include <QTimer>
-#include <stdexcept>
 
 int CommandRunner::payPrintWaitMs = 20'000;
 std::function<void(const char*)> CommandRunner::crashPoint;
@@ -57,21 +56,22 @@ void CommandRunner::apply(const Json& raw, std::function<void(Refusal)> done) {
         Ran ran{command ? QString() : parsed.error, std::nullopt};
         if (command)
             ran = run(*command, awaited);
-        if (ran.notStored)
-            throw std::runtime_error(ran.notStored->toStdString());
-        if (crashPoint)
-            crashPoint("effect written");
-        // The reason goes back to the sender, recorded with the command in one transaction.
-        const QString cid = textMember(raw, "cid");
-        const auto seq = raw.is_object() ? raw.find("seq") : raw.end();
-        if (!ran.refusal.isEmpty() && seq != raw.end() && seq->is_number_integer())
-            m_outcomes.markRefused(cid, seq->get<qint64>(), ran.refusal);
-        m_outcomes.markApplied(raw);
-        if (crashPoint)
-            crashPoint("record written");
-        batch.commit();
-        if (crashPoint)
-            crashPoint("committed");
+        failure = ran.notStored;
+        if (!failure) {
+            if (crashPoint)
+                crashPoint("effect written");
+            // The reason goes back to the sender, recorded with the command in one transaction.
+            const QString cid = textMember(raw, "cid");
+            const auto seq = raw.is_object() ? raw.find("seq") : raw.end();
+            if (!ran.refusal.isEmpty() && seq != raw.end() && seq->is_number_integer())
+                m_outcomes.markRefused(cid, seq->get<qint64>(), ran.refusal);
+            m_outcomes.markApplied(raw);
+            if (crashPoint)
+                crashPoint("record written");
+            batch.commit();
+            if (crashPoint)
+                crashPoint("committed");
+        }
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }

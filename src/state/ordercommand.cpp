@@ -86,6 +86,23 @@ Json itemJson(const ItemRef& item) {
     return Json{{"uid", toUtf8(item.uid)}, {"half", item.half}, {"addons", item.addons}};
 }
 
+// Reads the member `name`, which the command must have, with `parse` into `into`; false with
+// `error` set when it is missing or wrong.
+template <typename T, typename Into, typename Parse>
+bool readMember(const Json& in, const char* name, Parse parse, Into& into, QString& error) {
+    const auto found = in.find(name);
+    Parsed<T> parsed =
+        found == in.end()
+            ? Parsed<T>::fail(QStringLiteral("The command has no \"%1\"").arg(QLatin1String(name)))
+            : parse(*found);
+    if (!parsed.ok()) {
+        error = parsed.error;
+        return false;
+    }
+    into = std::move(*parsed.value);
+    return true;
+}
+
 // Reads the members of one kind into the command; false with `error` set when one is wrong.
 bool readKindMembers(const Json& in, OrderCommand& c, QString& error) {
     switch (c.kind) {
@@ -107,30 +124,12 @@ bool readKindMembers(const Json& in, OrderCommand& c, QString& error) {
         c.pinHash = *pinHash;
         return true;
     }
-    case Kind::Customer: {
-        const auto found = in.find("customer");
-        Parsed<Customer> customer = found == in.end()
-                                        ? Parsed<Customer>::fail("The command has no \"customer\"")
-                                        : parseCustomer(*found);
-        if (!customer.ok()) {
-            error = customer.error;
-            return false;
-        }
-        c.customer = *customer.value;
-        return true;
-    }
+    case Kind::Customer:
+        return readMember<Customer>(in, "customer", parseCustomer, c.customer, error);
     case Kind::Cart: {
-        const auto found = in.find("lines");
-        if (found == in.end()) {
-            error = QStringLiteral("The command has no \"lines\"");
+        const auto lines = [](const Json& json) { return parseLines(json, "lines"); };
+        if (!readMember<Cart>(in, "lines", lines, c.lines, error))
             return false;
-        }
-        Parsed<Cart> lines = parseLines(*found, "lines");
-        if (!lines.ok()) {
-            error = lines.error;
-            return false;
-        }
-        c.lines = std::move(*lines.value);
         if (const auto customer = in.find("customer");
             customer != in.end() && !customer->is_null()) {
             Parsed<Customer> parsed = parseCustomer(*customer);
@@ -174,19 +173,9 @@ bool readKindMembers(const Json& in, OrderCommand& c, QString& error) {
         error = QStringLiteral("\"%1\" is not a payment mode").arg(*mode);
         return false;
     }
-    case Kind::Discount: {
-        const auto found = in.find("discount");
-        Parsed<std::optional<Discount>> discount =
-            found == in.end() ? Parsed<std::optional<Discount>>::fail(
-                                    QStringLiteral("The command has no \"discount\""))
-                              : parseDiscount(*found);
-        if (!discount.ok()) {
-            error = discount.error;
-            return false;
-        }
-        c.discount = *discount.value;
-        return true;
-    }
+    case Kind::Discount:
+        return readMember<std::optional<Discount>>(in, "discount", parseDiscount, c.discount,
+                                                   error);
     case Kind::Move: {
         const auto to = integer(in, "to", error);
         if (!to)

@@ -115,12 +115,11 @@ private slots:
         TestStore store;
         Db& db = *store.db;
         pay(db, 100);
-        db.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON customers BEGIN "
-                "SELECT RAISE(ABORT, 'disk is full'); END");
+        refuseWrites(db, "BEFORE INSERT ON customers");
         QVERIFY_THROWS_EXCEPTION(std::exception, pay(db, 300, {"Asha", "98450", true}));
         QCOMPARE(count(db, "bills"), 1);
         QCOMPARE(count(db, "outbox"), 1);
-        db.exec("DROP TRIGGER refuse");
+        allowWrites(db);
         QCOMPARE(pay(db, 300, {"Asha", "98450", true}).number, "INV/25-26/0002");
     }
 

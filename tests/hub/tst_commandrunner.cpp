@@ -268,9 +268,7 @@ private slots:
         QFETCH(QString, when);
         Counter c;
         QCOMPARE(c.apply(c.opening(1, c.key, 2)), std::nullopt);
-        const QString trigger = "CREATE TEMP TRIGGER refuse " + when +
-                                " BEGIN SELECT RAISE(ABORT, 'disk is full'); END";
-        c.store.db->exec(trigger.toUtf8().constData());
+        refuseWrites(*c.store.db, when);
         const Json add = c.command("add", 2, {{"item", c.item(c.other)}, {"delta", 1}});
         const Refusal failed = c.apply(add);
         QVERIFY2(failed && failed->endsWith("disk is full"), qPrintable(failed.value_or("-")));
@@ -278,7 +276,7 @@ private slots:
         QCOMPARE(c.outcomes().applied().of("pPhone"), 1);
         QCOMPARE(c.refusal(2), "-");
 
-        c.store.db->exec("DROP TRIGGER refuse");
+        allowWrites(*c.store.db);
         QCOMPARE(c.apply(add), std::nullopt);
         QCOMPARE(c.qty(c.other), 1);
         QCOMPARE(c.outcomes().applied().of("pPhone"), 2);

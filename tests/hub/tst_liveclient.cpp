@@ -1,12 +1,8 @@
 // A client device without a network: its queue of commands for the main device, numbered and
 // stored before anything is sent; the snapshots that replace its view of the orders, except
 // where its own change is still on the way; and the status line they give.
-#include "hub/livehub.h"
-#include "printing/nospooler.h"
-#include "printing/printjobs.h"
-#include "state/appstate.h"
+#include "livedevice.h"
 #include "state/livereceived.h"
-#include "support/teststore.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -15,15 +11,10 @@
 using namespace std::chrono;
 
 namespace {
-// A waiter's phone signed in with a staff login.
-struct Phone {
-    Phone() { start(); }
-    void start() {
-        state = std::make_unique<AppState>(*store.db, store.clock);
-        jobs = std::make_unique<PrintJobs>(*state, printers);
-        hub = std::make_unique<LiveHub>(*state, *jobs);
-        state->setLiveDevices(hub.get());
-        state->load();
+// A waiter's phone signed in with a staff login; it reaches no server.
+struct Phone : LiveDevice {
+    Phone() { signIn(); }
+    void signIn() {
         state->saveLocal("hub_mode", "cloud");
         state->saveLocal("staff_token", "t");
         state->saveLocal("staff_name", "Ravi");
@@ -38,11 +29,8 @@ struct Phone {
             {{"ageMs", 0}, {"version", "v1"}, {"static", Json{{"items", Json::array({tea})}}}});
     }
     void restart() {
-        hub.reset();
-        jobs.reset();
-        state.reset();
-        store.reopen();
-        start();
+        LiveDevice::restart(false);
+        signIn();
     }
     void snapshot(Json answer) {
         Parsed<ReceivedSnapshot> parsed = parseSnapshot(answer);
@@ -56,12 +44,6 @@ struct Phone {
     qint64 qty() const { return state->cartOf(4).value(key, 0); }
     LiveClient& client() { return hub->client(); }
 
-    TestStore store;
-    Printers printers{std::make_shared<NoSpooler>(), systemBluetooth(),
-                      std::chrono::milliseconds(3000)};
-    std::unique_ptr<AppState> state;
-    std::unique_ptr<PrintJobs> jobs;
-    std::unique_ptr<LiveHub> hub;
     qint64 key = 1000;
 };
 } // namespace

@@ -237,11 +237,9 @@ private slots:
     void aCommandTheCounterCannotStoreComesAgain() {
         r.seat(1005, "Masala Tea");
         QTRY_VERIFY_WITH_TIMEOUT(shows(*r.waiter, *r.counter, 1005), 10'000);
-        r.counter->store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON carts BEGIN "
-                                  "SELECT RAISE(ABORT, 'disk is full'); END");
+        refuseWrites(*r.counter->store.db, "BEFORE INSERT ON carts");
         // The tests after this one need a store that works, whatever happens here.
-        const auto works =
-            qScopeGuard([&] { r.counter->store.db->exec("DROP TRIGGER IF EXISTS refuse"); });
+        const auto works = qScopeGuard([&] { allowWrites(*r.counter->store.db); });
         QCOMPARE(r.waiter->state->change(1005, r.dish("Veg Burger"), 1), std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(
             r.counter->state->live().status().link.liveError.value_or(""),
@@ -252,7 +250,7 @@ private slots:
         r.waiter->store.clock.advance(std::chrono::milliseconds(LiveClient::unconfirmedAfterMs));
         QCOMPARE(r.waiter->state->live().commandNote(1005), "The counter has not confirmed");
 
-        r.counter->store.db->exec("DROP TRIGGER IF EXISTS refuse");
+        allowWrites(*r.counter->store.db);
         QTRY_COMPARE_WITH_TIMEOUT(r.waiter->state->live().commandNote(1005), "Done", 15'000);
         QCOMPARE(r.counter->state->cartOf(1005).value(r.dish("Veg Burger")), 1);
         QCOMPARE(r.counter->store.db->loadCarts().value(1005).value(r.dish("Veg Burger")), 1);

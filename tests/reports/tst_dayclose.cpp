@@ -118,8 +118,7 @@ private slots:
         Db& db = *store.db;
         QVERIFY_THROWS_EXCEPTION(DbError, db.saveDayClose({{"closed_at", "x"}, {"bogus", 1}}));
         // The outbox row goes with the close: a refused insert takes neither.
-        db.exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON outbox BEGIN "
-                "SELECT RAISE(ABORT, 'disk is full'); END");
+        refuseWrites(db, "BEFORE INSERT ON outbox");
         Row values;
         for (const char* c : {"opening", "cash_sales", "upi_sales", "card_sales", "voided_amount",
                               "expected", "counted", "diff"})
@@ -130,7 +129,7 @@ private slots:
         values.insert("note", "");
         QVERIFY_THROWS_EXCEPTION(std::exception, db.saveDayClose(values));
         QCOMPARE(db.dayCloses().size(), 0u);
-        db.exec("DROP TRIGGER refuse");
+        allowWrites(db);
         db.saveDayClose(values);
         QCOMPARE(db.dayCloses().size(), 1u);
     }
@@ -489,8 +488,7 @@ private slots:
         Shop shop;
         DayCloseController c(*shop.state);
         QSignalSpy messages(&c, &DayCloseController::message);
-        shop.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON day_close BEGIN "
-                            "SELECT RAISE(ABORT, 'disk is full'); END");
+        refuseWrites(*shop.store.db, "BEFORE INSERT ON day_close");
         c.setCountedText("5000");
         c.setNoteText("late");
         QVERIFY(!c.save());

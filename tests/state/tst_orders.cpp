@@ -199,8 +199,7 @@ private slots:
         c.state->setOrderState(2, "served");
         c.state->change(5, naan, 1);
         const QString meta = c.state->s("ometa");
-        c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE DELETE ON carts BEGIN SELECT "
-                         "RAISE(ABORT, 'disk is full'); END");
+        refuseWrites(*c.store.db, "BEFORE DELETE ON carts");
         QCOMPARE(c.state->moveOrder(2, 5).refusal.value_or("-"),
                  "Could not move the order: disk is full");
         QCOMPARE(cartToJson(c.state->cartOf(2)), R"({"1000":2})");
@@ -216,8 +215,7 @@ private slots:
     void aChangeTheStoreRefusesIsNotShown() {
         Counter c;
         c.state->change(4, tea, 1);
-        c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON carts BEGIN SELECT "
-                         "RAISE(ABORT, 'disk is full'); END");
+        refuseWrites(*c.store.db, "BEFORE INSERT ON carts");
         QCOMPARE(c.state->change(4, naan, 1).value_or("-"),
                  "Could not save the change: disk is full");
         QCOMPARE(cartToJson(c.state->cartOf(4)), R"({"1000":1})");

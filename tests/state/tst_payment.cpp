@@ -72,8 +72,7 @@ private slots:
     void aFailedPaymentLeavesTheOrder() {
         Counter c;
         c.state->change(4, tea, 2);
-        c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON bills BEGIN SELECT "
-                         "RAISE(ABORT, 'disk is full'); END");
+        refuseWrites(*c.store.db, "BEFORE INSERT ON bills");
         QVERIFY_THROWS_EXCEPTION(std::exception, c.state->pay(4, "Cash"));
         QCOMPARE(c.state->stateOf(4), "new");
         QCOMPARE(cartToJson(*c.store.db->loadCarts().get(4)), R"({"1000":2})");
@@ -135,8 +134,7 @@ private slots:
     void aPaymentNotStoredIsRefused() {
         Counter c;
         c.state->change(4, tea, 2);
-        c.store.db->exec("CREATE TEMP TRIGGER refuse BEFORE INSERT ON bills BEGIN SELECT "
-                         "RAISE(ABORT, 'disk is full'); END");
+        refuseWrites(*c.store.db, "BEFORE INSERT ON bills");
         const Payment paid = c.state->takePayment(4, PayMode::Cash);
         QVERIFY(!paid.bill);
         QCOMPARE(paid.refusal.value_or(""), "Payment not saved: disk is full");

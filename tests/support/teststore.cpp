@@ -72,3 +72,14 @@ bool damagePageHolding(const QString& path, const QByteArray& marker) {
     f.write(QByteArray(pageSize, '\xee'));
     return true;
 }
+
+void refuseWrites(Db& db, const QString& when) {
+    const QString trigger = QStringLiteral("CREATE TEMP TRIGGER refuse %1 BEGIN SELECT "
+                                           "RAISE(ABORT, 'disk is full'); END")
+                                .arg(when);
+    db.exec(trigger.toUtf8().constData());
+}
+
+void allowWrites(Db& db) {
+    db.exec("DROP TRIGGER IF EXISTS refuse");
+}

@@ -29,6 +29,10 @@ struct TestStore {
 
 // "name|TYPE|notnull|default|pk" per column, in column order, from PRAGMA table_info.
 QStringList tableInfo(Db& db, const char* table);
+// Makes the store refuse writes as a full disk does ("disk is full"); `when` names them as a
+// trigger's event does: "BEFORE INSERT ON carts". allowWrites ends it.
+void refuseWrites(Db& db, const QString& when);
+void allowWrites(Db& db);
 // Reads a file's bytes, for checking that it was left untouched.
 QByteArray fileBytes(const QString& path);
 // Runs SQL on a second connection to the file, as another program would behind the store's back.

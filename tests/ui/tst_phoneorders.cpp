@@ -21,6 +21,15 @@ struct Phone : AppWindow {
         state.setLiveDevices(&hub);
     }
     ~Phone() { state.setLiveDevices(nullptr); }
+    // Opens the table from the tables screen and adds one Butter Naan as a phone's search
+    // does: typed, then Return.
+    void addNaan(int table) {
+        QTRY_VERIFY(find(QStringLiteral("table_%1").arg(table)));
+        click(QStringLiteral("table_%1").arg(table));
+        QTRY_VERIFY(find("orderScreen"));
+        type("search", "naa");
+        key(Qt::Key_Return);
+    }
     NetworkCloudClient cloud;
     LiveHub hub{state, printing.jobs()};
 };
@@ -106,11 +115,7 @@ private slots:
 
         // A payment made from a late view is refused by the counter, and the phone says why:
         // table 7 was paid and seated again while the phone heard nothing.
-        QTRY_VERIFY(w.find("table_7"));
-        w.click("table_7");
-        QTRY_VERIFY(w.find("orderScreen"));
-        w.type("search", "naa");
-        w.key(Qt::Key_Return);
+        w.addNaan(7);
         QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(7).value(naan), 1, 20'000);
         QTRY_VERIFY_WITH_TIMEOUT(w.state.live().commandNote(7) == "Done", 20'000);
         w.hub.stopClient();
@@ -137,11 +142,7 @@ private slots:
 
         // The server does not answer as a payment is taken: it waits on the phone and goes
         // when the server answers again.
-        QTRY_VERIFY(w.find("table_6"));
-        w.click("table_6");
-        QTRY_VERIFY(w.find("orderScreen"));
-        w.type("search", "naa");
-        w.key(Qt::Key_Return);
+        w.addNaan(6);
         QTRY_COMPARE_WITH_TIMEOUT(counter->state->cartOf(6).value(naan), 1, 20'000);
         QTRY_VERIFY(w.hub.client().unsentCommands().empty());
         ::kill(pid_t(server.pid()), SIGSTOP);
