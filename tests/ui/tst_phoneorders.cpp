@@ -137,6 +137,10 @@ private slots:
         QCOMPARE(w.text("commandNote"), "Not done: Another order is now at Table 7");
         QTRY_COMPARE_WITH_TIMEOUT(w.state.cartOf(7).value(naan), 2, 20'000); // the new guests
         w.shot("phone-client-refused");
+        w.resize(1280, 800); // as a counter that follows the main device shows it
+        QCOMPARE(w.text("commandNote"), "Not done: Another order is now at Table 7");
+        w.shot("client-refused-wide");
+        w.resize(400, 860);
         w.click("back");
         QTRY_VERIFY(!w.find("orderScreen"));
 
