@@ -133,7 +133,7 @@ po::options_description optionsOf(Settings& s) {
     add("limit-per-address", po::value(&s.limits.perAddress)->default_value(30)->value_name("N"),
         "the same per client address");
     add("main-silence", po::value(&s.mainSilenceSeconds)->default_value(120)->value_name("SECONDS"),
-        "another device may take the main role once the main device has not pushed for this "
+        "another device may claim the main role once the main device has not pushed for this "
         "long (its phones already show it offline after 90 seconds)");
     add("live-queue", po::value(&s.liveQueue)->default_value(1000)->value_name("N"),
         "commands waiting for one account's main device; more are refused (429) until it "

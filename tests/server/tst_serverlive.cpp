@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QtTest>
@@ -75,11 +76,33 @@ class TestServerLive : public QObject {
         a.cashierMain = cashier.value("mainToken").toString();
         return a;
     }
-    ServerAnswer push(const QString& token, const QJsonObject& extra = {},
-                      const QString& mainId = "counter-1") {
+    // The epoch each main device (token and id) was granted.
+    QHash<QString, qint64> epochs;
+    // A push as the app sends it: the device claims the main role first, then pushes under the
+    // epoch it was granted. A body with its own "epoch" or "claim" goes as it is.
+    ServerAnswer pushTo(ServerProcess& to, const QString& token, const QJsonObject& extra = {},
+                        const QString& mainId = "counter-1") {
+        const QString device = token + ' ' + mainId;
         QJsonObject body = extra;
         body["mainId"] = mainId;
-        return server.post("/live/push", body, token);
+        if (!body.contains("epoch") && !body.contains("claim")) {
+            if (!epochs.contains(device)) {
+                const ServerAnswer claimed =
+                    to.post("/live/push", {{"mainId", mainId}, {"claim", true}}, token);
+                if (claimed.status != 200)
+                    return claimed;
+                epochs[device] = claimed.json.value("epoch").toInteger();
+            }
+            body["epoch"] = epochs.value(device);
+        }
+        const ServerAnswer answer = to.post("/live/push", body, token);
+        if (answer.status == 200)
+            epochs[device] = answer.json.value("epoch").toInteger();
+        return answer;
+    }
+    ServerAnswer push(const QString& token, const QJsonObject& extra = {},
+                      const QString& mainId = "counter-1") {
+        return pushTo(server, token, extra, mainId);
     }
 
 private slots:
@@ -144,6 +167,7 @@ private slots:
         claimed["by"] = "Mallory";
         claimed["role"] = "admin";
         claimed["id"] = 999999;
+        claimed["inDoubt"] = true;
         QCOMPARE(server.post("/live/cmd", claimed, token).status, 200);
         const QJsonArray got = push(a.owner).json.value("commands").toArray();
         QCOMPARE(got.size(), 1);
@@ -151,6 +175,7 @@ private slots:
         QCOMPARE(c.value("by").toString(), by);
         QCOMPARE(c.value("role").toString(), role);
         QVERIFY(c.value("id").toInteger() != 999999);
+        QVERIFY(!c.contains("inDoubt"));
         QCOMPARE(c.value("mode").toString(), QString("Cash"));
         QCOMPARE(c.value("type").toString(), QString("pay"));
     }
@@ -218,6 +243,7 @@ private slots:
             push(a.cashierMain, {{"dyn", dynOf("Meena's phone")}}, "phone-2");
         QCOMPARE(taken.status, 409);
         QCOMPARE(taken.json.value("code").toString(), QString("main_taken"));
+        QCOMPARE(taken.json.value("mainName").toString(), QString("Front counter"));
         QVERIFY2(taken.error().contains("(Front counter) is the main device"),
                  qPrintable(taken.error()));
         QCOMPARE(server.get("/live/main", a.waiter).json.value("mainId").toString(),
@@ -225,16 +251,166 @@ private slots:
         QCOMPARE(server.get("/live/snapshot", a.waiter).json.value("mainName").toString(),
                  QString("Front counter"));
 
-        // Silent for the whole time: the role passes, and the counter is refused in turn.
+        // Silent for the whole time: a claim takes the role, and the counter is refused in turn.
         server.setNow(t0 + silenceSeconds * 1000);
         QCOMPARE(server.get("/live/main", a.waiter).json.value("mainId").toString(), QString(""));
-        QCOMPARE(push(a.cashierMain, {{"dyn", dynOf("Meena's phone")}}, "phone-2").status, 200);
+        QCOMPARE(push(a.cashierMain, {{"claim", true}, {"dyn", dynOf("Meena's phone")}}, "phone-2")
+                     .status,
+                 200);
         const ServerAnswer main = server.get("/live/main", a.waiter);
         QCOMPARE(main.json.value("mainId").toString(), QString("phone-2"));
         QCOMPARE(main.json.value("mainName").toString(), QString("Meena's phone"));
         const ServerAnswer back = push(a.owner, {{"dyn", dynOf("Front counter")}}, "counter-1");
         QCOMPARE(back.status, 409);
+        QCOMPARE(back.json.value("code").toString(), QString("main_superseded"));
         QVERIFY(back.error().contains("Meena's phone"));
+    }
+
+    // The whole hand-over, with each way a device asks for the role.
+    void theMainRolePassesOnlyWhenClaimed_data() {
+        QTest::addColumn<QJsonObject>("claim");
+        QTest::newRow("claim") << QJsonObject{{"claim", true}};
+        QTest::newRow("epoch 0") << QJsonObject{{"epoch", 0}};
+        QTest::newRow("no epoch") << QJsonObject{};
+        QTest::newRow("claim under an old epoch") << QJsonObject{{"claim", true}, {"epoch", 1}};
+    }
+    void theMainRolePassesOnlyWhenClaimed() {
+        QFETCH(QJsonObject, claim);
+        const Account a = account();
+        const auto send = [&](const QString& device, QJsonObject body) {
+            body["mainId"] = device;
+            return server.post("/live/push", body, a.owner);
+        };
+        const auto claiming = [&](const QString& device, const QJsonObject& dyn) {
+            QJsonObject body = claim;
+            body["dyn"] = dyn;
+            return send(device, body);
+        };
+        const auto mainNow = [&] {
+            return server.get("/live/main", a.waiter).json.value("mainId").toString();
+        };
+        const auto carts = [&] {
+            return server.get("/live/snapshot", a.waiter).json.value("carts").toObject();
+        };
+        const auto inDoubt = [](const ServerAnswer& answer) {
+            return answer.json.value("commands").toArray().at(0).toObject().value("inDoubt");
+        };
+        const QJsonObject counterCarts{{"4", QJsonObject{{"lines", QJsonObject{{"12000", 2}}}}}};
+        const QJsonObject phoneCarts{{"4", QJsonObject{{"lines", QJsonObject{{"12000", 2}}}}},
+                                     {"7", QJsonObject{{"lines", QJsonObject{{"5000", 1}}}}}};
+        const QJsonObject counterDyn = dynOf("Front counter", counterCarts);
+        const QJsonObject phoneDyn = dynOf("Meena's phone", phoneCarts);
+
+        // counter-1 holds epoch 1 and was handed a command it has not acknowledged.
+        const ServerAnswer first = claiming("counter-1", counterDyn);
+        QCOMPARE(first.status, 200);
+        QCOMPARE(first.json.value("epoch").toInteger(), 1);
+        QVERIFY(!first.json.contains("handover"));
+        QCOMPARE(send("counter-1", {{"epoch", 1}, {"n", 1}, {"dyn", counterDyn}}).status, 200);
+        const qint64 id =
+            server.post("/live/cmd", command(4), a.waiter).json.value("id").toInteger();
+        const ServerAnswer handed = send("counter-1", {{"epoch", 1}, {"n", 2}});
+        QCOMPARE(handed.json.value("epoch").toInteger(), 1);
+        QCOMPARE(idsOf(handed), QList<qint64>{id});
+        QVERIFY(inDoubt(handed).isUndefined());
+        QCOMPARE(mainNow(), QString("counter-1"));
+
+        // Silent past the hand-over time: phone-2's claim gets counter-1's snapshot to merge and
+        // the command, which counter-1 may have applied.
+        server.setNow(t0 + silenceSeconds * 1000);
+        const ServerAnswer granted = claiming("phone-2", dynOf("Meena's phone"));
+        QCOMPARE(granted.status, 200);
+        QCOMPARE(granted.json.value("epoch").toInteger(), 2);
+        QCOMPARE(granted.json.value("handover").toObject(), counterDyn);
+        QCOMPARE(idsOf(granted), QList<qint64>{id});
+        QCOMPARE(inDoubt(granted), QJsonValue(true));
+        QCOMPARE(mainNow(), QString("phone-2"));
+        QCOMPARE(carts(), counterCarts); // not the claim's own, empty, carts
+        QCOMPARE(send("phone-2", {{"epoch", 2}, {"n", 1}, {"dyn", phoneDyn}}).status, 200);
+        QCOMPARE(carts(), phoneCarts);
+
+        // counter-1 comes back under its epoch: refused, and nothing of its push is kept.
+        const ServerAnswer back =
+            send("counter-1", {{"epoch", 1}, {"n", 3}, {"ack", id}, {"dyn", counterDyn}});
+        QCOMPARE(back.status, 409);
+        QCOMPARE(back.json.value("code").toString(), QString("main_superseded"));
+        QCOMPARE(back.json.value("mainName").toString(), QString("Meena's phone"));
+        QCOMPARE(back.error(), QString("Another device (Meena's phone) is now the main device. "
+                                       "This device no longer takes orders; make it the main "
+                                       "device again only if that one is off."));
+        QCOMPARE(carts(), phoneCarts);
+        QCOMPARE(mainNow(), QString("phone-2"));
+        const ServerAnswer kept = send("phone-2", {{"epoch", 2}, {"n", 2}});
+        QCOMPARE(idsOf(kept), QList<qint64>{id});
+        QVERIFY(inDoubt(kept).isUndefined()); // already handed out under this epoch
+
+        // A claim while phone-2 sends is refused.
+        const ServerAnswer taken = claiming("counter-1", counterDyn);
+        QCOMPARE(taken.status, 409);
+        QCOMPARE(taken.json.value("code").toString(), QString("main_taken"));
+        QCOMPARE(taken.json.value("mainName").toString(), QString("Meena's phone"));
+        QCOMPARE(mainNow(), QString("phone-2"));
+
+        // phone-2 silent in turn: counter-1's old epoch still never takes the role back.
+        server.setNow(t0 + 2 * silenceSeconds * 1000);
+        for (int n : {4, 5}) {
+            const ServerAnswer stale = send("counter-1", {{"epoch", 1}, {"n", n}});
+            QCOMPARE(stale.status, 409);
+            QCOMPARE(stale.json.value("code").toString(), QString("main_superseded"));
+        }
+        QCOMPARE(mainNow(), QString(""));
+
+        // Until it claims again.
+        const ServerAnswer again = claiming("counter-1", counterDyn);
+        QCOMPARE(again.status, 200);
+        QCOMPARE(again.json.value("epoch").toInteger(), 3);
+        QCOMPARE(again.json.value("handover").toObject(), phoneDyn);
+        QCOMPARE(idsOf(again), QList<qint64>{id});
+        QCOMPARE(inDoubt(again), QJsonValue(true));
+        QCOMPARE(mainNow(), QString("counter-1"));
+        QCOMPARE(send("phone-2", {{"epoch", 2}, {"n", 3}}).json.value("code").toString(),
+                 QString("main_superseded"));
+    }
+
+    // A push that commits after a newer one of the same device does not overwrite its snapshot;
+    // it is taken otherwise, its acknowledgement too.
+    void aLatePushKeepsTheNewerSnapshot_data() {
+        QTest::addColumn<int>("n"); // the second push's number; 0: none
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("late") << 4 << false;
+        QTest::newRow("same number") << 5 << false;
+        QTest::newRow("newer") << 6 << true;
+        QTest::newRow("unnumbered") << 0 << true;
+    }
+    void aLatePushKeepsTheNewerSnapshot() {
+        QFETCH(int, n);
+        QFETCH(bool, stored);
+        const Account a = account();
+        const QJsonObject fifth{{"5", QJsonObject{{"lines", QJsonObject{{"12000", 1}}}}}};
+        const QJsonObject second{{"4", QJsonObject{{"lines", QJsonObject{{"5000", 3}}}}}};
+        QCOMPARE(push(a.owner, {{"n", 5},
+                                {"static", staticOf("v5")},
+                                {"dyn", dynOf("Counter", fifth)},
+                                {"mainBattery", 50}})
+                     .status,
+                 200);
+        const qint64 id =
+            server.post("/live/cmd", command(4), a.waiter).json.value("id").toInteger();
+        QJsonObject body{{"static", staticOf("v-second")},
+                         {"dyn", dynOf("Counter", second)},
+                         {"ack", id},
+                         {"mainBattery", 20}};
+        if (n)
+            body["n"] = n;
+        const ServerAnswer answer = push(a.owner, body);
+        QCOMPARE(answer.status, 200);
+        QCOMPARE(answer.json.value("epoch").toInteger(), 1);
+        QCOMPARE(idsOf(answer), QList<qint64>{});
+        const QJsonObject snap = server.get("/live/snapshot", a.waiter).json;
+        QCOMPARE(snap.value("carts").toObject(), stored ? second : fifth);
+        QCOMPARE(snap.value("version").toString(), QString(stored ? "v-second" : "v5"));
+        QCOMPARE(snap.value("static").toObject(), staticOf(stored ? "v-second" : "v5"));
+        QCOMPARE(snap.value("mainBattery").toInt(), stored ? 20 : 50);
     }
 
     void onlyOwnerLevelTokensPush_data() {
@@ -323,6 +499,12 @@ private slots:
         QTest::newRow("dyn not an object") << QByteArray(R"({"mainId": "c", "dyn": [1]})");
         QTest::newRow("ack not a number") << QByteArray(R"({"mainId": "c", "ack": "3"})");
         QTest::newRow("battery over 100") << QByteArray(R"({"mainId": "c", "mainBattery": 101})");
+        QTest::newRow("epoch below 0") << QByteArray(R"({"mainId": "c", "epoch": -1})");
+        QTest::newRow("epoch a fraction") << QByteArray(R"({"mainId": "c", "epoch": 1.5})");
+        QTest::newRow("epoch as text") << QByteArray(R"({"mainId": "c", "epoch": "1"})");
+        QTest::newRow("n of 0") << QByteArray(R"({"mainId": "c", "n": 0})");
+        QTest::newRow("n as text") << QByteArray(R"({"mainId": "c", "n": "2"})");
+        QTest::newRow("claim not true or false") << QByteArray(R"({"mainId": "c", "claim": 1})");
     }
     void refusesPushesItCannotKeep() {
         QFETCH(QByteArray, body);
@@ -355,6 +537,8 @@ private slots:
 
     void webSocketAnswersPingAndWakesBothSides() {
         const Account a = account();
+        QCOMPARE(push(a.owner, {{"beat", true}}).status,
+                 200); // the main role, before anyone listens
         WsClient main;
         WsClient phone;
         QCOMPARE(main.open(server.port(), "/live/ws?as=main", a.owner), 101);
@@ -492,12 +676,8 @@ private slots:
                                    .json.value("token")
                                    .toString();
         QVERIFY(!waiter.isEmpty());
-        const auto pushTo = [&](ServerProcess& s, const QJsonObject& extra = {},
-                                const QString& mainId = "counter-1") {
-            QJsonObject body = extra;
-            body["mainId"] = mainId;
-            return s.post("/live/push", body, owner);
-        };
+        // The counter takes the main role before anyone listens.
+        QCOMPARE(pushTo(a, owner, {{"beat", true}}).status, 200);
 
         WsClient mainSocket;
         WsClient phoneSocket;
@@ -505,7 +685,7 @@ private slots:
         QCOMPARE(phoneSocket.open(b.port(), "/live/ws", waiter), 101);
 
         // A push on A wakes the phone on B, once, and not the main device.
-        QCOMPARE(pushTo(a, {{"dyn", dynOf("Counter")}}).status, 200);
+        QCOMPARE(pushTo(a, owner, {{"dyn", dynOf("Counter")}}).status, 200);
         QCOMPARE(parsed(phoneSocket.nextText()).value("t").toString(), QString("snapshot"));
         QCOMPARE(phoneSocket.nextText(300), std::nullopt);
         QCOMPARE(mainSocket.nextText(300), std::nullopt);
@@ -519,7 +699,7 @@ private slots:
         QCOMPARE(parsed(mainSocket.nextText()).value("t").toString(), QString("cmd"));
         QCOMPARE(mainSocket.nextText(300), std::nullopt);
         QCOMPARE(phoneSocket.nextText(300), std::nullopt);
-        const ServerAnswer collected = pushTo(a);
+        const ServerAnswer collected = pushTo(a, owner);
         QCOMPARE(idsOf(collected), QList<qint64>{first});
         const QJsonObject carried = collected.json.value("commands").toArray()[0].toObject();
         QCOMPARE(carried.value("table").toInt(), 6);
@@ -552,23 +732,23 @@ private slots:
         for (int i = 1; i <= 2 * each; ++i)
             expected << first + i;
         QCOMPARE(ids, expected);
-        QCOMPARE(idsOf(pushTo(b, {{"ack", first}})), expected);
+        QCOMPARE(idsOf(pushTo(b, owner, {{"ack", first}})), expected);
 
         // The main role is one: a second main device on B is refused while A's pushes.
-        const ServerAnswer taken = pushTo(b, {{"dyn", dynOf("Second")}}, "counter-2");
+        const ServerAnswer taken = pushTo(b, owner, {{"dyn", dynOf("Second")}}, "counter-2");
         QCOMPARE(taken.status, 409);
         QCOMPARE(taken.json.value("code").toString(), QString("main_taken"));
         QCOMPARE(a.get("/live/main", waiter).json.value("mainId").toString(), QString("counter-1"));
 
         // B restarts: what was queued there is still waiting, on both.
-        QCOMPARE(pushTo(a, {{"ack", expected.last()}}).status, 200);
+        QCOMPARE(pushTo(a, owner, {{"ack", expected.last()}}).status, 200);
         QList<qint64> kept;
         for (int table : {1, 2})
             kept << b.post("/live/cmd", command(table), waiter).json.value("id").toInteger();
         QCOMPARE(b.stop(), 0);
-        QCOMPARE(idsOf(pushTo(a)), kept);
+        QCOMPARE(idsOf(pushTo(a, owner)), kept);
         QVERIFY2(b.start(), qPrintable(b.log()));
-        QCOMPARE(idsOf(pushTo(b)), kept);
+        QCOMPARE(idsOf(pushTo(b, owner)), kept);
         // And the restarted B wakes A's main device again.
         while (mainSocket.nextText(300)) {
         }
@@ -596,25 +776,45 @@ private slots:
         QVERIFY(next > ids.last());
     }
 
-    // Last too: data from before the relay gains its tables and keeps its accounts.
+    // Last too: data from before the relay, or from before its epochs, gains what is missing
+    // and keeps what it held.
+    void anOlderDataFileGainsTheRelay_data() {
+        QTest::addColumn<int>("version");
+        QTest::newRow("without the relay") << 1;
+        QTest::newRow("without epochs") << 2;
+    }
     void anOlderDataFileGainsTheRelay() {
+        QFETCH(int, version);
         const Account a = account();
+        const QJsonObject dyn = dynOf("Counter", {{"3", QJsonObject{{"state", "new"}}}});
+        QCOMPARE(push(a.owner, {{"dyn", dyn}}).status, 200);
         QCOMPARE(server.stop(), 0);
+        const char* const pgDowngrade[] = {
+            "DROP TABLE live_commands, live_static, live; UPDATE kelvora_schema SET version = 1",
+            "ALTER TABLE live DROP COLUMN epoch, DROP COLUMN last_push;"
+            " ALTER TABLE live_commands DROP COLUMN delivered_epoch;"
+            " UPDATE kelvora_schema SET version = 2"};
+        const char* const sqliteDowngrade[] = {
+            "DROP TABLE live_commands; DROP TABLE live_static; DROP TABLE live;"
+            " PRAGMA user_version = 1;",
+            "ALTER TABLE live DROP COLUMN epoch; ALTER TABLE live DROP COLUMN last_push;"
+            " ALTER TABLE live_commands DROP COLUMN delivered_epoch; PRAGMA user_version = 2;"};
         if (server.usesPostgres()) {
             TestPgSession db(server.databaseAddress());
-            QVERIFY2(db.exec("DROP TABLE live_commands, live_static, live;"
-                             " UPDATE kelvora_schema SET version = 1"),
-                     qPrintable(db.error()));
+            QVERIFY2(db.exec(pgDowngrade[version - 1]), qPrintable(db.error()));
         } else {
             SQLite::Database db((server.dataFolder() + "/kelvora-server.db").toStdString(),
                                 SQLite::OPEN_READWRITE);
-            db.exec("DROP TABLE live_commands; DROP TABLE live_static; DROP TABLE live;"
-                    " PRAGMA user_version = 1;");
+            db.exec(sqliteDowngrade[version - 1]);
         }
         QVERIFY2(server.start(), qPrintable(server.log()));
-        QCOMPARE(push(a.owner, {{"dyn", dynOf("Counter")}}).status, 200);
+        const ServerAnswer claimed = push(a.owner, {{"claim", true}});
+        QCOMPARE(claimed.status, 200);
+        QCOMPARE(claimed.json.value("epoch").toInteger(), 1);
+        // The relay's own data outlives the upgrade that only adds the epochs.
+        QCOMPARE(claimed.json.value("handover").toObject(), version == 2 ? dyn : QJsonObject());
         QCOMPARE(server.post("/live/cmd", command(1), a.waiter).status, 200);
-        QCOMPARE(idsOf(push(a.owner)).size(), 1);
+        QCOMPARE(idsOf(push(a.owner, {{"n", 1}})).size(), 1);
     }
 };
 

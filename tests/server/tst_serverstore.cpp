@@ -337,31 +337,43 @@ private slots:
             QCOMPARE(collected.commands[i].id, std::int64_t(i + 1));
     }
 
-    // Devices pushing at the same moment while nobody holds the main role (the first push, or a
-    // holder gone silent): exactly one of them takes it.
+    // Devices claiming at the same moment while nobody holds the main role (the first push, or a
+    // holder gone silent): exactly one of them is granted it, under the next epoch, with the
+    // snapshot of the one before.
     void oneMainDeviceOfManyPushingAtOnce_data() { kinds(); }
     void oneMainDeviceOfManyPushingAtOnce() {
         MAKE_STORE();
         const std::int64_t account = owner(store, "counters@spicehut.in").id;
         constexpr int devices = 4;
+        std::string before;
         for (int round = 0; round < 15; ++round) {
             const std::int64_t at = now + round * minute;
             std::mutex mutex;
-            std::vector<std::string> accepted;
+            std::vector<std::pair<std::string, LivePushResult>> granted;
             const QStringList failures = together(devices, [&](int i) {
                 LivePush push;
                 push.mainId = "device-" + std::to_string(round) + "-" + std::to_string(i);
-                push.dynJson = "{\"by\":\"" + push.mainId + "\"}";
-                if (store.livePush(account, push, at, minute, 100).accepted) {
+                push.dynJson = "{\"claimed\":true}";
+                LivePushResult result = store.livePush(account, push, at, minute, 100);
+                if (result.accepted) {
                     std::lock_guard lock(mutex);
-                    accepted.push_back(push.mainId);
+                    granted.emplace_back(push.mainId, std::move(result));
                 }
             });
             QVERIFY2(failures.isEmpty(), qPrintable(failures.join("; ")));
-            QCOMPARE(accepted.size(), std::size_t(1));
+            QCOMPARE(granted.size(), std::size_t(1));
+            const auto& [holder, result] = granted[0];
+            QVERIFY(result.granted);
+            QCOMPARE(result.epoch, std::int64_t(round + 1));
+            QCOMPARE(result.handover.value_or(""), before);
+            LivePush merged = pushOf(holder);
+            merged.epoch = result.epoch;
+            before = "{\"by\":\"" + holder + "\"}";
+            merged.dynJson = before;
+            QVERIFY(store.livePush(account, merged, at, minute, 100).accepted);
             const LiveView view = store.liveView(account).value();
-            QCOMPARE(view.mainId, accepted[0]);
-            QCOMPARE(view.dynJson, "{\"by\":\"" + accepted[0] + "\"}");
+            QCOMPARE(view.mainId, holder);
+            QCOMPARE(view.dynJson, before);
         }
     }
 

@@ -14,6 +14,7 @@ std::variant<nlohmann::json, std::string> liveCommandOf(const nlohmann::json& bo
     command.erase("by");
     command.erase("role");
     command.erase("login");
+    command.erase("inDoubt"); // the relay's own mark on a command it hands out again
     return command;
 }
 

@@ -8,7 +8,7 @@ namespace kelvora::server {
 
 // A command for the main device as a client posted it: an object with a "type" text and a
 // "table" whole number. Answers it without the members the relay sets ("id", "by", "role",
-// "login"), or the readable reason it is refused.
+// "login", "inDoubt"), or the readable reason it is refused.
 std::variant<nlohmann::json, std::string> liveCommandOf(const nlohmann::json& body);
 
 } // namespace kelvora::server

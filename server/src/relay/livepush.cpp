@@ -44,6 +44,24 @@ std::variant<LivePush, std::string> livePushOf(const nlohmann::json& body) {
             return std::string("\"ack\" must be the id of a command.");
         push.ack = ack->get<std::int64_t>();
     }
+    // A claim asks for the role whatever epoch the device last held.
+    bool claim = false;
+    if (auto asked = body.find("claim"); asked != body.end() && !asked->is_null()) {
+        if (!asked->is_boolean())
+            return std::string("\"claim\" must be true or false.");
+        claim = asked->get<bool>();
+    }
+    if (auto epoch = body.find("epoch"); epoch != body.end() && !epoch->is_null()) {
+        if (!epoch->is_number_integer() || epoch->get<std::int64_t>() < 0)
+            return std::string("\"epoch\" must be the number this device was given as the main "
+                               "device, or 0.");
+        push.epoch = claim ? 0 : epoch->get<std::int64_t>();
+    }
+    if (auto n = body.find("n"); n != body.end() && !n->is_null()) {
+        if (!n->is_number_integer() || n->get<std::int64_t>() < 1)
+            return std::string("\"n\" must be the number of the push, from 1.");
+        push.n = n->get<std::int64_t>();
+    }
     if (auto level = body.find("mainBattery"); level != body.end()) {
         if (level->is_null())
             push.battery = -1;
@@ -69,6 +87,12 @@ std::string mainTakenText(const std::string& holder, std::int64_t silenceMs) {
     return "Another device" + (holder.empty() ? std::string() : " (" + holder + ")") +
            " is the main device. Turn it off there, or this device takes over " + wait +
            " after that one stops sending.";
+}
+
+std::string mainSupersededText(const std::string& holder) {
+    return "Another device" + (holder.empty() ? std::string() : " (" + holder + ")") +
+           " is now the main device. This device no longer takes orders; make it the main device"
+           " again only if that one is off.";
 }
 
 } // namespace kelvora::server

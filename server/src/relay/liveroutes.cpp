@@ -21,12 +21,19 @@ std::string withMembers(const std::string& head, const std::string& object) {
     return "{" + head + "," + object.substr(1);
 }
 
-Reply commandsAnswer(const std::vector<LiveCommand>& commands) {
-    std::string body = R"({"commands":[)";
-    for (std::size_t i = 0; i < commands.size(); ++i) {
+// {"epoch": E, "handover"?: {...}, "commands": [{"id": N, "inDoubt"?: true, ...}, ...]}
+Reply pushAnswer(const LivePushResult& result) {
+    std::string body = "{\"epoch\":" + std::to_string(result.epoch);
+    if (result.handover)
+        body += ",\"handover\":" + *result.handover;
+    body += ",\"commands\":[";
+    for (std::size_t i = 0; i < result.commands.size(); ++i) {
+        const LiveCommand& command = result.commands[i];
         if (i)
             body += ',';
-        body += withMembers("\"id\":" + std::to_string(commands[i].id), commands[i].body);
+        body += withMembers("\"id\":" + std::to_string(command.id) +
+                                (command.inDoubt ? ",\"inDoubt\":true" : ""),
+                            command.body);
     }
     body += "]}";
     Reply r;
@@ -43,15 +50,21 @@ Outcome push(Services& s, LiveSignals& signals, const RelayLimits& limits, const
         const LivePushResult result = s.store.livePush(account, push, s.clock.nowMs(),
                                                        limits.mainSilenceMs, maxCommandsPerPush);
         if (!result.accepted) {
-            nlohmann::json refusal = {{"error", mainTakenText(result.holder, limits.mainSilenceMs)},
-                                      {"code", "main_taken"}};
+            const nlohmann::json refusal =
+                result.superseded
+                    ? nlohmann::json{{"error", mainSupersededText(result.holder)},
+                                     {"code", "main_superseded"},
+                                     {"mainName", result.holder}}
+                    : nlohmann::json{{"error", mainTakenText(result.holder, limits.mainSilenceMs)},
+                                     {"code", "main_taken"},
+                                     {"mainName", result.holder}};
             return Reply::json(409, refusal);
         }
-        if (push.staticJson || push.dynJson || result.newMain)
+        if (result.viewChanged)
             signals.publish(account, LiveSignals::To::Clients, wakeClients);
         if (result.moreWaiting)
             signals.publish(account, LiveSignals::To::Main, wakeMain);
-        return commandsAnswer(result.commands);
+        return pushAnswer(result);
     }};
 }
 

@@ -11,7 +11,7 @@
 namespace kelvora::server {
 
 struct RelayLimits {
-    // The main role passes to another device that pushes once the holder has been silent this
+    // The main role passes to another device that claims it once the holder has been silent this
     // long: a counter that crashed or was switched off must not lock the restaurant out.
     std::int64_t mainSilenceMs = 120'000;
     // Commands waiting for a main device that does not collect them; more are refused with 429,

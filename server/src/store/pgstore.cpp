@@ -3,7 +3,7 @@
 namespace kelvora::server {
 
 namespace {
-constexpr int schemaVersion = 2;
+constexpr int schemaVersion = 3;
 // Any fixed number: servers starting together on one database set up its tables one at a time.
 constexpr const char* schemaLockKey = "7310452298461";
 
@@ -109,6 +109,14 @@ CREATE TABLE live_commands(
   PRIMARY KEY(account, id)
 );
 )sql";
+
+// Version 3: the epochs of the main role. A grant raises `epoch`; `last_push` is the number of
+// the push whose snapshots are stored; a command remembers the epoch it was last handed out under.
+const char* const epochSql = R"sql(
+ALTER TABLE live ADD COLUMN epoch BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE live ADD COLUMN last_push BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE live_commands ADD COLUMN delivered_epoch BIGINT NOT NULL DEFAULT 0;
+)sql";
 } // namespace
 
 PgStore::PgStore(const std::string& address, std::size_t connections)
@@ -133,6 +141,8 @@ void PgStore::createSchema() {
         c->script(schemaSql);
     if (version < 2)
         c->script(liveSql);
+    if (version < 3)
+        c->script(epochSql);
     c->exec("DELETE FROM kelvora_schema");
     c->exec("INSERT INTO kelvora_schema(version) VALUES($1)", pg::Params().integer(schemaVersion));
     tx.commit();

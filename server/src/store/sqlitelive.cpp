@@ -1,5 +1,6 @@
 // The live relay's state in the SQLite store: the main device's latest snapshots and the
 // commands waiting for it.
+#include "relay/mainrole.h"
 #include "store/sqlitestore.h"
 
 #include <SQLiteCpp/Transaction.h>
@@ -11,66 +12,79 @@ LivePushResult SqliteStore::livePush(std::int64_t account, const LivePush& push,
     std::lock_guard lock(m_mutex);
     SQLite::Transaction tx(m_db, SQLite::TransactionBehavior::IMMEDIATE);
     LivePushResult result;
-    bool exists = false;
+    std::optional<MainHolder> current;
     {
-        Query q = query("SELECT main_id, main_name, pushed_at FROM live WHERE account = ?");
+        Query q = query("SELECT main_id, main_name, pushed_at, epoch, last_push FROM live"
+                        " WHERE account = ?");
         q->bind(1, static_cast<std::int64_t>(account));
         if (q->executeStep()) {
-            exists = true;
-            const std::string holder = q->getColumn(0).getString();
-            if (holder != push.mainId) {
-                if (now - q->getColumn(2).getInt64() < silenceMs) {
-                    result.holder = q->getColumn(1).getString();
-                    return result;
-                }
-                result.newMain = true;
-            }
-        } else {
-            result.newMain = true;
+            current = MainHolder{q->getColumn(0).getString(), q->getColumn(2).getInt64(),
+                                 q->getColumn(3).getInt64(), q->getColumn(4).getInt64()};
+            result.holder = q->getColumn(1).getString();
         }
     }
+    const MainDecision d = decideMain(current, {push.mainId, push.epoch, push.n}, now, silenceMs);
+    if (!d.accepted()) {
+        result.superseded = d.verdict == MainVerdict::Superseded;
+        return result;
+    }
+    result.holder.clear();
     result.accepted = true;
-    if (!exists) {
+    result.granted = d.verdict == MainVerdict::Granted;
+    result.newMain = d.newHolder;
+    result.epoch = d.epoch;
+    result.viewChanged =
+        d.newHolder || (d.storeStatic && push.staticJson) || (d.storeDyn && push.dynJson);
+    if (d.handover) {
+        Query q = query("SELECT dyn FROM live WHERE account = ?");
+        q->bind(1, static_cast<std::int64_t>(account));
+        if (q->executeStep())
+            result.handover = handoverOf(q->getColumn(0).getString());
+    }
+    if (!current) {
         Query q = query("INSERT INTO live(account, main_id, pushed_at) VALUES(?, ?, ?)");
         q->bind(1, static_cast<std::int64_t>(account));
         q->bindNoCopy(2, push.mainId);
         q->bind(3, static_cast<std::int64_t>(now));
         q->exec();
-    } else if (result.newMain) {
-        // The former main device's orders are not this one's: its snapshots and battery go.
-        Query q = query("UPDATE live SET main_id = ?, main_name = '', static_version = '',"
-                        " dyn = '{}', battery = NULL, charging = 0 WHERE account = ?");
+    } else if (d.newHolder) {
+        // The snapshots stay for the new main device to merge; the name and battery were the
+        // former one's.
+        Query q = query("UPDATE live SET main_id = ?, main_name = '', battery = NULL, charging = 0"
+                        " WHERE account = ?");
         q->bindNoCopy(1, push.mainId);
         q->bind(2, static_cast<std::int64_t>(account));
         q->exec();
-        Query d = query("DELETE FROM live_static WHERE account = ?");
-        d->bind(1, static_cast<std::int64_t>(account));
-        d->exec();
     }
     {
         // NULL parameters leave the stored value as it is.
-        Query q = query("UPDATE live SET pushed_at = ?, main_name = coalesce(?, main_name),"
+        Query q = query("UPDATE live SET pushed_at = ?, epoch = ?, last_push = ?,"
+                        " main_name = coalesce(?, main_name),"
                         " static_version = coalesce(?, static_version), dyn = coalesce(?, dyn),"
                         " battery = CASE WHEN ? IS NULL THEN battery WHEN ? < 0 THEN NULL"
                         " ELSE ? END, charging = coalesce(?, charging) WHERE account = ?");
         q->bind(1, static_cast<std::int64_t>(now));
-        if (push.mainName)
-            q->bindNoCopy(2, *push.mainName);
-        if (push.staticVersion)
-            q->bindNoCopy(3, *push.staticVersion);
-        if (push.dynJson)
-            q->bindNoCopy(4, *push.dynJson);
-        if (push.battery) {
-            q->bind(5, *push.battery);
-            q->bind(6, *push.battery);
-            q->bind(7, *push.battery);
+        q->bind(2, static_cast<std::int64_t>(d.epoch));
+        q->bind(3, static_cast<std::int64_t>(d.lastPush));
+        if (d.storeStatic) {
+            if (push.mainName)
+                q->bindNoCopy(4, *push.mainName);
+            if (push.staticVersion)
+                q->bindNoCopy(5, *push.staticVersion);
+            if (push.battery) {
+                q->bind(7, *push.battery);
+                q->bind(8, *push.battery);
+                q->bind(9, *push.battery);
+            }
+            if (push.charging)
+                q->bind(10, *push.charging ? 1 : 0);
         }
-        if (push.charging)
-            q->bind(8, *push.charging ? 1 : 0);
-        q->bind(9, static_cast<std::int64_t>(account));
+        if (d.storeDyn && push.dynJson)
+            q->bindNoCopy(6, *push.dynJson);
+        q->bind(11, static_cast<std::int64_t>(account));
         q->exec();
     }
-    if (push.staticJson) {
+    if (d.storeStatic && push.staticJson) {
         Query q = query("INSERT INTO live_static(account, version, body) VALUES(?, ?, ?)"
                         " ON CONFLICT(account) DO UPDATE SET version = excluded.version,"
                         " body = excluded.body");
@@ -93,7 +107,8 @@ LivePushResult SqliteStore::livePush(std::int64_t account, const LivePush& push,
         }
     }
     {
-        Query q = query("SELECT id, body FROM live_commands WHERE account = ? ORDER BY id LIMIT ?");
+        Query q = query("SELECT id, body, delivered_epoch FROM live_commands WHERE account = ?"
+                        " ORDER BY id LIMIT ?");
         q->bind(1, static_cast<std::int64_t>(account));
         q->bind(2, static_cast<std::int64_t>(maxCommands + 1));
         while (q->executeStep()) {
@@ -101,8 +116,19 @@ LivePushResult SqliteStore::livePush(std::int64_t account, const LivePush& push,
                 result.moreWaiting = true;
                 break;
             }
-            result.commands.push_back({q->getColumn(0).getInt64(), q->getColumn(1).getString()});
+            result.commands.push_back({q->getColumn(0).getInt64(), q->getColumn(1).getString(),
+                                       inDoubt(q->getColumn(2).getInt64(), d.epoch)});
         }
+    }
+    if (!result.commands.empty()) {
+        // The oldest are the ones handed out: every command up to the last of them.
+        Query q = query("UPDATE live_commands SET delivered_epoch = ? WHERE account = ?"
+                        " AND id <= ? AND delivered_epoch <> ?");
+        q->bind(1, static_cast<std::int64_t>(d.epoch));
+        q->bind(2, static_cast<std::int64_t>(account));
+        q->bind(3, static_cast<std::int64_t>(result.commands.back().id));
+        q->bind(4, static_cast<std::int64_t>(d.epoch));
+        q->exec();
     }
     tx.commit();
     return result;

@@ -7,7 +7,7 @@
 namespace kelvora::server {
 
 namespace {
-constexpr int schemaVersion = 2;
+constexpr int schemaVersion = 3;
 
 const char* const schemaSql = R"sql(
 CREATE TABLE accounts(
@@ -100,6 +100,14 @@ CREATE TABLE live_commands(
   PRIMARY KEY(account, id)
 ) WITHOUT ROWID;
 )sql";
+
+// Version 3: the epochs of the main role. A grant raises `epoch`; `last_push` is the number of
+// the push whose snapshots are stored; a command remembers the epoch it was last handed out under.
+const char* const epochSql = R"sql(
+ALTER TABLE live ADD COLUMN epoch INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE live ADD COLUMN last_push INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE live_commands ADD COLUMN delivered_epoch INTEGER NOT NULL DEFAULT 0;
+)sql";
 } // namespace
 
 SqliteStore::SqliteStore(const std::string& folder)
@@ -129,6 +137,8 @@ void SqliteStore::createSchema() {
         m_db.exec(schemaSql);
     if (version < 2)
         m_db.exec(liveSql);
+    if (version < 3)
+        m_db.exec(epochSql);
     m_db.exec("PRAGMA user_version=" + std::to_string(schemaVersion));
     tx.commit();
 }

@@ -80,20 +80,30 @@ struct LivePush {
     std::optional<int> battery;
     std::optional<bool> charging;
     std::int64_t ack = 0; // commands up to this id were applied
+    // The epoch the device was granted the main role under; 0 asks for the role.
+    std::int64_t epoch = 0;
+    // The push's number within its epoch, growing with each push; none from older apps.
+    std::optional<std::int64_t> n;
 };
 
 // A queued command: its id and its JSON object text without the id.
 struct LiveCommand {
     std::int64_t id = 0;
     std::string body;
+    bool inDoubt = false; // handed out under an earlier epoch: that main device may have applied it
 };
 
 struct LivePushResult {
     bool accepted = false;
-    std::string holder;                // refused: the name of the device that holds the role
-    bool newMain = false;              // accepted: the role passed to this device with this push
-    std::vector<LiveCommand> commands; // accepted: the oldest commands still waiting
-    bool moreWaiting = false;          // more commands wait than were answered
+    bool superseded = false;             // refused: the push's epoch is no longer the holder's
+    std::string holder;                  // refused: the name of the device that holds the role
+    bool granted = false;                // accepted: the push asked for the role and got it
+    bool newMain = false;                // accepted: the role passed to this device with this push
+    bool viewChanged = false;            // accepted: what the other devices read changed
+    std::int64_t epoch = 0;              // accepted: the epoch the device holds the role under
+    std::optional<std::string> handover; // granted: the dynamic snapshot stored before the grant
+    std::vector<LiveCommand> commands;   // accepted: the oldest commands still waiting
+    bool moreWaiting = false;            // more commands wait than were answered
 };
 
 enum class LiveQueueResult { Queued, NoMain, Full };
@@ -183,10 +193,11 @@ public:
     // ---- Live relay. All of the relay's state lives here, so that several server processes
     // can share one database. ----
 
-    // Takes a push of device `push.mainId`. It is refused while another device holds the main
-    // role and pushed within `silenceMs`; otherwise this device holds the role from now on (the
-    // former holder's snapshots are dropped when the role passes). Drops the commands up to
-    // `push.ack` and answers at most `maxCommands` of those still waiting, oldest first.
+    // Takes a push of device `push.mainId` as decideMain (relay/mainrole.h) rules: a push under
+    // the holder's epoch, or a claim that is granted. A grant keeps the stored dynamic snapshot
+    // and hands it over. An accepted push drops the commands up to `push.ack` and answers at most
+    // `maxCommands` of those still waiting, oldest first, marking those handed out under an
+    // earlier epoch; a refused one changes nothing.
     virtual LivePushResult livePush(std::int64_t account, const LivePush& push, std::int64_t now,
                                     std::int64_t silenceMs, std::size_t maxCommands) = 0;
     // Queues a command (a JSON object text without "id") for the main device under the next id
