@@ -65,7 +65,8 @@ BillRecord Db::saveBill(const Customer& customer, const std::vector<BillLine>& l
           updatedAt});
     // The change carries the row as stored, so columns the insert leaves at their defaults
     // ("voided", "void_reason", "void_by") travel too.
-    Json data = _plainRow(rowById("bills", m_db.getLastInsertRowid()));
+    const qint64 id = m_db.getLastInsertRowid();
+    Json data = _plainRow(rowById("bills", id));
     data.erase("updated_at");
     _enqueue(t, QStringLiteral("bills"), uid, updatedAt, data);
     if (customer.regular && !customer.phone.isEmpty()) {
@@ -81,7 +82,7 @@ BillRecord Db::saveBill(const Customer& customer, const std::vector<BillLine>& l
     t.commit();
 
     return BillRecord{
-        billNumber(fy, series, seq), place, mode, totals, lines, customer, local, platformId};
+        billNumber(fy, series, seq), place, mode, totals, lines, customer, local, platformId, id};
 }
 
 void Db::voidBill(qint64 id, const QString& reason, const QString& by) {

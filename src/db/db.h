@@ -36,7 +36,7 @@ public:
 // is one transaction together with its outbox row.
 class Db {
 public:
-    static constexpr int schemaVersion = 17;
+    static constexpr int schemaVersion = 18;
     static constexpr const char* fileName = "tarvik_pos.db";
 
     // Opens (creating or upgrading) the file in the data folder. Throws DbError; a failed
@@ -194,6 +194,30 @@ public:
     void markCommandSent(qint64 seq);
     void removeCommand(qint64 seq);
 
+    // Slips waiting for their printer, oldest first. A slip is queued only inside the
+    // transaction of what it prints, and leaves the queue when the printer has it.
+    struct PrintRow {
+        qint64 id = 0;
+        QString kind;         // "kot", "cancel" or "bill"
+        QString by;           // whose slip: the print routes choose its printer by this name
+        QString body;         // JSON: what to print
+        bool sending = false; // its bytes may be on their way
+        bool reprint = false;
+        int attempts = 0;
+        qint64 nextAt = 0; // ms since the epoch; not tried before
+        QString problem;   // why the last try failed
+    };
+    qint64 _queuePrint(const WriteTransaction& inTransaction, const QString& kind,
+                       const QString& by, const Json& body);
+    std::vector<PrintRow> printQueue();
+    // Stored before the bytes go: a slip found so after a restart may be on paper already.
+    void printStarting(qint64 id);
+    void printDone(qint64 id);
+    void printFailed(qint64 id, const QString& problem, qint64 nextAt);
+    // The slips a crash interrupted while sending print again, marked as reprints.
+    int markInterruptedPrints();
+    void retryPrintsNow();
+
     // Cloud synchronisation: the outbox, pulled changes, and changes set aside.
     struct OutboxRow {
         qint64 id = 0;
@@ -258,6 +282,8 @@ public:
     // The writes of every operation until commit() become one transaction: what must stand or
     // fall together (a command's effect and the record that it was applied) does.
     WriteBatch batch() { return WriteBatch(m_db, m_batchDepth); }
+    // One transaction of several writes; inside a batch, a savepoint of it.
+    WriteTransaction transaction() { return WriteTransaction(m_db, m_batchDepth); }
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;

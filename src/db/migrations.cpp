@@ -189,4 +189,6 @@ void upgradeSchema(SQLite::Database& db, int v) {
         db.exec(schema::rejectedTable);
     if (v < 17)
         moveCommandQueue(db);
+    if (v < 18)
+        db.exec(schema::printQueueTable);
 }

@@ -80,6 +80,17 @@ const char* const liveQueueTable =
     "actor TEXT NOT NULL, token TEXT NOT NULL, body TEXT NOT NULL, "
     "sent INTEGER NOT NULL DEFAULT 0)";
 
+// Slips to print: written in the transaction of what they print (a kitchen round, a bill, a
+// cancellation) and removed once the printer has them, so a crash or a printer fault never
+// loses one. "sending" marks a slip whose bytes may be on their way; after a crash it prints
+// again marked as a reprint.
+const char* const printQueueTable =
+    "CREATE TABLE print_queue(id INTEGER PRIMARY KEY AUTOINCREMENT, kind TEXT NOT NULL, "
+    "by_name TEXT NOT NULL, body TEXT NOT NULL, sending INTEGER NOT NULL DEFAULT 0, "
+    "reprint INTEGER NOT NULL DEFAULT 0, attempts INTEGER NOT NULL DEFAULT 0, "
+    "next_at INTEGER NOT NULL DEFAULT 0, problem TEXT NOT NULL DEFAULT '', "
+    "created_at INTEGER NOT NULL)";
+
 bool isSampleItem(const QString& name, double price) {
     for (const SampleItem& s : sampleMenu)
         if (name == QLatin1String(s.name) && price == s.price)
@@ -124,7 +135,7 @@ void create(SQLite::Database& db) {
     db.exec(billsTable(QStringLiteral("bills")).toStdString());
     for (const char* sql :
          {staffTable, auditTable, dayCloseTable, settingsTable, customersTable, outboxTable,
-          rejectedTable, categoriesTable, categoriesUidIndex, liveQueueTable})
+          rejectedTable, categoriesTable, categoriesUidIndex, liveQueueTable, printQueueTable})
         db.exec(sql);
 
     SQLite::Statement category(db, "INSERT INTO categories(name, sort, hidden, uid, updated_at, "

@@ -12,6 +12,7 @@ extern const char* const categoriesUidIndex;
 extern const char* const outboxTable;
 extern const char* const rejectedTable;
 extern const char* const liveQueueTable;
+extern const char* const printQueueTable;
 
 // One of the sample items a new file is created with (same name and price).
 bool isSampleItem(const QString& name, double price);

@@ -6,9 +6,12 @@
 WriteTransaction::WriteTransaction(SQLite::Database& db, int& batchDepth)
     : m_db(db), m_batchDepth(batchDepth), m_nested(batchDepth > 0) {
     m_db.exec(m_nested ? "SAVEPOINT write_step" : "BEGIN");
+    // Writes made inside this one become its savepoints.
+    ++m_batchDepth;
 }
 
 WriteTransaction::~WriteTransaction() {
+    --m_batchDepth;
     if (m_done)
         return;
     try {

@@ -2,9 +2,9 @@
 
 #include <SQLiteCpp/Database.h>
 
-// A write transaction of the store. Inside a batch (Db::batch) it becomes a savepoint of the
-// batch's one transaction, so that several writes made by different operations reach the file
-// together or not at all. Rolled back when it ends without commit().
+// A write transaction of the store. Inside a batch (Db::batch) or another write transaction it
+// becomes a savepoint of the outer one, so that several writes made by different operations
+// reach the file together or not at all. Rolled back when it ends without commit().
 class WriteTransaction {
 public:
     WriteTransaction(SQLite::Database& db, int& batchDepth);

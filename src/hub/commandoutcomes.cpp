@@ -12,12 +12,16 @@ void CommandOutcomes::load() {
         m_applied = std::move(*record);
     m_refused = RefusedRecord::fromJson(Json::parse(
         toUtf8(m_state.s(QStringLiteral("live_refused"), QStringLiteral("{}"))), nullptr, false));
+    m_printProblems = RefusedRecord::fromJson(
+        Json::parse(toUtf8(m_state.s(QStringLiteral("live_print_problems"), QStringLiteral("{}"))),
+                    nullptr, false));
 }
 
 void CommandOutcomes::reload() {
     m_loaded = false;
     m_applied = AppliedRecord();
     m_refused = RefusedRecord();
+    m_printProblems = RefusedRecord();
 }
 
 const AppliedRecord& CommandOutcomes::applied() {
@@ -30,12 +34,31 @@ const RefusedRecord& CommandOutcomes::refused() {
     return m_refused;
 }
 
+const RefusedRecord& CommandOutcomes::printProblems() {
+    load();
+    return m_printProblems;
+}
+
+void CommandOutcomes::markPrintProblem(const QString& cid, qint64 seq, const QString& problem) {
+    if (cid.isEmpty())
+        return;
+    load();
+    m_printProblems.add(cid, seq, problem);
+    m_state.saveLocal(QStringLiteral("live_print_problems"), dumpJson(m_printProblems.toJson()));
+}
+
 void CommandOutcomes::markRefused(const QString& cid, qint64 seq, const QString& reason) {
     if (cid.isEmpty())
         return;
     load();
     m_refused.add(cid, seq, reason);
     m_state.saveLocal(QStringLiteral("live_refused"), dumpJson(m_refused.toJson()));
+}
+
+void CommandOutcomes::mergeApplied(const AppliedRecord& record) {
+    load();
+    if (m_applied.merge(record))
+        m_state.saveLocal(QStringLiteral("live_applied"), m_applied.text());
 }
 
 bool CommandOutcomes::markApplied(const Json& command) {

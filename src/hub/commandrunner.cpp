@@ -49,13 +49,19 @@ void CommandRunner::apply(const Json& raw, std::function<void(Refusal)> done) {
         m_outcomes.applied().covers(command->cid, *command->seq))
         return done(std::nullopt); // applied before: the relay offered it again
 
-    std::vector<QFuture<void>> awaited;
+    Ran ran{command ? QString() : parsed.error, std::nullopt, {}};
     Refusal failure;
     try {
         WriteBatch batch = m_state.db().batch();
-        Ran ran{command ? QString() : parsed.error, std::nullopt};
-        if (command)
-            ran = run(*command, awaited);
+        // A payment a main device before this one was handed and never acknowledged may have
+        // been billed there: taking it again could bill the guests twice.
+        const auto doubt = raw.is_object() ? raw.find("inDoubt") : raw.end();
+        if (command && command->kind == OrderCommand::Kind::Pay && doubt != raw.end() &&
+            doubt->is_boolean() && doubt->get<bool>())
+            ran.refusal = QStringLiteral("The device that was main before may have billed this "
+                                         "already. Check its bills, then pay again if it did not.");
+        else if (command)
+            ran = run(*command);
         failure = ran.notStored;
         if (!failure) {
             if (crashPoint)
@@ -83,46 +89,48 @@ void CommandRunner::apply(const Json& raw, std::function<void(Refusal)> done) {
         m_state.reloadFromStore();
         return done(failure);
     }
-    PrintWait::start(&m_state, std::move(awaited), payPrintWaitMs,
-                     [done = std::move(done)] { done(std::nullopt); });
+    // The first try of each slip is waited for, so that the sender learns what did not print
+    // from the same snapshot that says the command was applied.
+    auto notes = std::make_shared<QStringList>();
+    std::vector<QFuture<void>> prints;
+    for (const auto& [label, slip] : ran.slips)
+        prints.push_back(m_prints.slipOutcome(slip).then(
+            &m_state, [notes, label = label, queued = slip.queued()](PrintResult problem) {
+                if (!problem)
+                    return;
+                *notes << (queued ? QStringLiteral("%1 has not printed yet (%2); the counter "
+                                                   "keeps trying")
+                                  : QStringLiteral("%1 could not print: %2"))
+                              .arg(label, *problem);
+            }));
+    const QString cid = command ? command->cid : QString();
+    const qint64 seq = command ? command->seq.value_or(0) : 0;
+    PrintWait::start(&m_state, std::move(prints), payPrintWaitMs,
+                     [this, notes, cid, seq, done = std::move(done)] {
+                         if (!notes->isEmpty() && seq > 0)
+                             m_outcomes.markPrintProblem(cid, seq,
+                                                         notes->join(QStringLiteral("; ")));
+                         done(std::nullopt);
+                     });
 }
 
-CommandRunner::Ran CommandRunner::run(const OrderCommand& c, std::vector<QFuture<void>>& prints) {
+CommandRunner::Ran CommandRunner::run(const OrderCommand& c) {
     using Kind = OrderCommand::Kind;
     const Parsed<Actor> actor = m_state.senderOf(c);
     if (!actor.ok())
-        return {actor.error, std::nullopt};
-    const qint64 place = c.place.id();
-    // The last ticket of a payment is built before the payment clears the order, and dropped
-    // when the payment is refused.
-    std::optional<QFuture<KotOutcome>> lastTicket;
-    if (c.kind == Kind::Pay) {
-        if (const Refusal refused = m_state.commandRefusal(c, *actor.value))
-            return {*refused, std::nullopt};
-        lastTicket = m_prints.printKot(place, actor.value->name, false);
-    }
+        return {actor.error, std::nullopt, {}};
     const CommandResult result = m_state.apply(c, *actor.value);
-    if (lastTicket)
-        prints.push_back(lastTicket->then([](KotOutcome) {}));
     if (result.notStored)
-        return {QString(), result.refusal};
+        return {QString(), result.refusal, {}};
     if (result.refusal)
-        return {*result.refusal, std::nullopt};
-    switch (c.kind) {
-    case Kind::Cancel:
-        m_prints.printCancelled(
-            place, AppState::Cancellation{std::nullopt, result.cancelledKey, result.approver});
-        break;
-    case Kind::Hold:
-        m_prints.printKot(place, actor.value->name);
-        break;
-    case Kind::Pay:
-        if (result.bill)
-            prints.push_back(
-                m_prints.printBill(*result.bill, actor.value->name).then([](PrintResult) {}));
-        break;
-    default:
-        break;
-    }
-    return {};
+        return {*result.refusal, std::nullopt, {}};
+    Ran ran;
+    const auto slip = [&ran](const QString& label, const QueuedSlip& queued) {
+        if (queued.queued() || queued.problem)
+            ran.slips.emplace_back(label, queued);
+    };
+    slip(c.kind == Kind::Cancel ? QStringLiteral("the CANCELLED KOT") : QStringLiteral("the KOT"),
+         result.ticket);
+    slip(QStringLiteral("the bill"), result.billPrint);
+    return ran;
 }

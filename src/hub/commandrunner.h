@@ -17,7 +17,7 @@ struct OrderCommand;
 // can neither lose an applied command's effect nor apply it a second time.
 class CommandRunner {
 public:
-    // How long a payment's prints may hold up the commands after it.
+    // How long a command's prints may hold up the commands after it.
     static int payPrintWaitMs;
     // Called between a command's effect, its record and the commit. A test that kills the
     // program there shows that nothing is lost or applied twice; the program sets none.
@@ -26,8 +26,8 @@ public:
     CommandRunner(AppState& state, PrintJobs& prints, CommandOutcomes& outcomes)
         : m_state(state), m_prints(prints), m_outcomes(outcomes) {}
 
-    // `done` runs on the event thread when the command has finished: at once for most, after
-    // its prints (or the wait above) for a payment. A refused command is recorded with its
+    // `done` runs on the event thread when the command has finished: after the first try of
+    // the slips it queued (or the wait above). A refused command is recorded with its
     // reason. When the store fails, nothing of it is kept, the orders shown are the store's
     // again, and `done` has the failure: the command is not acknowledged and comes again.
     void apply(const Json& command, std::function<void(Refusal storeFailure)> done);
@@ -36,10 +36,11 @@ private:
     struct Ran {
         QString refusal;   // why the command was refused, "" when it was applied
         Refusal notStored; // the store failed on the way
+        // What it queued for the printers, named for the sender: "the KOT", "the bill".
+        std::vector<std::pair<QString, QueuedSlip>> slips;
     };
-    // The command's effect for the sender the relay names, adding the prints that must end
-    // before the next command.
-    Ran run(const OrderCommand& command, std::vector<QFuture<void>>& prints);
+    // The command's effect for the sender the relay names.
+    Ran run(const OrderCommand& command);
 
     AppState& m_state;
     PrintJobs& m_prints;

@@ -129,15 +129,20 @@ void LiveClient::dropped(qint64 seq, const QString& reason) {
     m_state.notifyListeners();
 }
 
-bool LiveClient::settle(const AppliedRecord& applied, const RefusedRecord& refused) {
+bool LiveClient::settle(const AppliedRecord& applied, const RefusedRecord& refused,
+                        const RefusedRecord& printProblems) {
     const QString cid = m_state.s(QStringLiteral("staff_cid"));
     std::vector<qint64> settled;
     for (const Db::QueuedCommand& command : m_queue)
         if (command.sent && applied.covers(cid, command.seq))
             settled.push_back(command.seq);
     for (qint64 seq : settled) {
-        const std::optional<QString> reason = refused.reasonFor(cid, seq);
-        forget(seq, reason ? QStringLiteral("Not done: %1").arg(*reason) : QStringLiteral("Done"));
+        if (const std::optional<QString> reason = refused.reasonFor(cid, seq))
+            forget(seq, QStringLiteral("Not done: %1").arg(*reason));
+        else if (const std::optional<QString> print = printProblems.reasonFor(cid, seq))
+            forget(seq, QStringLiteral("Done, but %1").arg(*print));
+        else
+            forget(seq, QStringLiteral("Done"));
     }
     return !settled.empty();
 }

@@ -66,7 +66,8 @@ private:
     // numbers keep counting across restarts.
     qint64 nextSeq();
     // Ends the commands the main device has answered, noting the outcome; true when any ended.
-    bool settle(const AppliedRecord& applied, const RefusedRecord& refused);
+    bool settle(const AppliedRecord& applied, const RefusedRecord& refused,
+                const RefusedRecord& printProblems);
     void forget(qint64 seq, const QString& note);
 
     AppState& m_state;

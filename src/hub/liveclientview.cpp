@@ -28,7 +28,7 @@ void LiveClient::applySnapshot(const ReceivedSnapshot& snapshot) {
     m_status.mainName = snapshot.mainName;
     m_status.mainBattery = snapshot.mainBattery;
     m_status.mainCharging = snapshot.mainCharging;
-    const bool settled = settle(snapshot.applied, snapshot.refused);
+    const bool settled = settle(snapshot.applied, snapshot.refused, snapshot.printProblems);
     m_state.showMain(snapshot, [this](qint64 place) { return waiting(place); });
     // "Done" of an order that has ended is no news for the next guests; a refusal stays until
     // the next change made there.

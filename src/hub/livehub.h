@@ -18,6 +18,7 @@ public:
         m_otherMain.start();
     }
     void syncMainPush() override { m_main.syncMainPush(); }
+    void claimMain() override { m_main.claim(); }
     void startClient() override { m_link.start(); }
     void stopClient() override {
         m_link.stop();

@@ -38,8 +38,38 @@ void MainDevice::startLiveRelay() {
     syncMainPush();
 }
 
+void MainDevice::claim() {
+    m_link.superseded = false;
+    m_link.mainError.reset();
+    m_epoch = 0;
+    m_state.saveLocal(QStringLiteral("live_epoch"), QStringLiteral("0"));
+}
+
+qint64 MainDevice::epoch() {
+    if (!m_epoch)
+        m_epoch = m_state.s(QStringLiteral("live_epoch"), QStringLiteral("0")).toLongLong();
+    return *m_epoch;
+}
+
+// Pushes are numbered so that the relay keeps the newest when one arrives late. The numbers
+// grow across restarts: each run reserves the next thousand in the store before using them,
+// one write per thousand pushes.
+qint64 MainDevice::nextPushNumber() {
+    constexpr qint64 reserveAhead = 1000;
+    if (!m_reservedPushNumbers) {
+        m_lastPushNumber =
+            std::max<qint64>(0, m_state.s(QStringLiteral("live_push_n")).toLongLong());
+        m_reservedPushNumbers = m_lastPushNumber;
+    }
+    if (++m_lastPushNumber >= m_reservedPushNumbers) {
+        m_reservedPushNumbers = m_lastPushNumber + reserveAhead;
+        m_state.saveLocal(QStringLiteral("live_push_n"), QString::number(m_reservedPushNumbers));
+    }
+    return m_lastPushNumber;
+}
+
 bool MainDevice::shouldPush() const {
-    return !m_state.isHubClient() &&
+    return !m_link.superseded && !m_state.isHubClient() &&
            m_state.s(QStringLiteral("live_enabled")) == QLatin1String("1") && m_state.cloudLinked();
 }
 
@@ -62,7 +92,8 @@ void MainDevice::syncMainPush() {
     } else {
         m_push.reset();
         m_pushUp = false;
-        m_link.mainError.reset();
+        if (!m_link.superseded)
+            m_link.mainError.reset();
     }
 }
 
@@ -99,12 +130,16 @@ void MainDevice::tick() {
     try {
         const std::optional<KeepAlive::Battery> ownBattery = battery();
         push = composePush(staticSnapshot(),
-                           buildDyn(m_state, m_outcomes.applied(), m_outcomes.refused()), m_pushed,
-                           m_state.clock().nowMs(), m_ackId, m_state.deviceId());
+                           buildDyn(m_state, m_outcomes.applied(), m_outcomes.refused(),
+                                    m_outcomes.printProblems()),
+                           m_pushed, m_state.clock().nowMs(), m_ackId, m_state.deviceId());
         if (ownBattery) {
             push.body["mainBattery"] = ownBattery->level;
             push.body["mainCharging"] = ownBattery->charging;
         }
+        // Under the grant held, or (none held) asking for the role.
+        push.body["epoch"] = epoch();
+        push.body["n"] = nextPushNumber();
     } catch (const std::exception& e) {
         pushFailed(QString::fromUtf8(e.what()), false);
         return finishTick();
@@ -120,7 +155,20 @@ void MainDevice::tick() {
 void MainDevice::pushed(const LivePush& push, const ApiResult& result) {
     if (!result.ok()) {
         const ApiError& e = *result.error;
-        pushFailed(e.message, e.status == 409 || e.code == QLatin1String("main_taken"));
+        if (e.code == QLatin1String("main_superseded")) {
+            m_link.superseded = true;
+            syncMainPush();
+        }
+        pushFailed(e.message,
+                   e.status == 409 || e.code == QLatin1String("main_taken") || m_link.superseded);
+        return finishTick();
+    }
+    const auto grant =
+        result.answer.is_object() ? result.answer.find("epoch") : result.answer.end();
+    if (grant != result.answer.end() && grant->is_number_integer() &&
+        grant->get<qint64>() != epoch()) {
+        granted(grant->get<qint64>(), result.answer);
+        pushSucceeded();
         return finishTick();
     }
     Parsed<std::vector<Json>> commands = pushCommands(result.answer);
@@ -200,6 +248,20 @@ void MainDevice::pushFailed(const QString& message, bool mainTaken) {
         m_link.mainError = message;
     if (before.liveError != m_link.liveError || before.mainError != m_link.mainError)
         m_state.notifyListeners();
+}
+
+void MainDevice::granted(qint64 epoch, const Json& answer) {
+    m_epoch = epoch;
+    m_state.saveLocal(QStringLiteral("live_epoch"), QString::number(epoch));
+    // What the device before applied is not applied again here.
+    const auto handover = answer.find("handover");
+    if (handover != answer.end() && handover->is_object() && handover->contains("applied"))
+        m_outcomes.mergeApplied(AppliedRecord::fromJson((*handover)["applied"]));
+    // The relay keeps the device before's snapshot until this one pushes all of its own.
+    m_pushed = PushedSoFar();
+    m_ackId = 0;
+    m_tickAgain = true;
+    qInfo() << "This device is the main device now, grant" << epoch;
 }
 
 std::optional<KeepAlive::Battery> MainDevice::battery() {

@@ -29,6 +29,8 @@ public:
     MainDevice(AppState& state, PrintJobs& prints, QObject* parent = nullptr);
 
     void startLiveRelay();
+    // The next push asks for the role instead of pushing under the grant this device held.
+    void claim();
     void syncMainPush();
     void tick();
 
@@ -44,6 +46,11 @@ private:
     void finishTick();
     void pushSucceeded();
     void pushFailed(const QString& message, bool mainTaken);
+    // A new grant of the role: the commands the device before applied count as applied here,
+    // and the next push carries everything.
+    void granted(qint64 epoch, const Json& answer);
+    qint64 epoch();
+    qint64 nextPushNumber();
     // The battery of this device, read at most once a minute.
     std::optional<KeepAlive::Battery> battery();
 
@@ -65,5 +72,8 @@ private:
     QElapsedTimer m_staticAt;
     PushedSoFar m_pushed;
     qint64 m_ackId = 0;
-    QDeadlineTimer m_holdUntil{0}; // after a store failure, no push until then
+    std::optional<qint64> m_epoch; // the grant this device pushes under ("live_epoch"), 0: none
+    qint64 m_lastPushNumber = 0;
+    qint64 m_reservedPushNumbers = 0; // "live_push_n": no earlier push used one as high
+    QDeadlineTimer m_holdUntil{0};    // after a store failure, no push until then
 };

@@ -34,6 +34,7 @@ BillRecord BillRecord::fromMap(const Row& row) {
     BillRecord b;
     b.number = billNumber(r.text("fy"), r.optText("series").value_or(QString()), r.integer("seq"));
     b.tableId = r.integer("table_id");
+    b.id = r.optInteger("id").value_or(0);
     b.mode = r.text("mode");
     b.lines = billLinesFromJson(r.optText("lines").value_or(QStringLiteral("[]")));
     b.totals.sub = r.optReal("sub").value_or(0);

@@ -40,6 +40,7 @@ struct BillRecord {
     Customer customer;
     QDateTime createdAt;
     QString platformId;
+    qint64 id = 0; // the stored row; 0 for a bill not read from or written to the store
 
     // Reads a bills row; a missing or null "discount" counts as 0.
     static BillRecord fromMap(const Row& row);

@@ -29,10 +29,6 @@ int byteValue(int n) {
 constexpr qsizetype maxQrData = 65535 - 3;
 } // namespace
 
-int lineWidthForPaper(int paperMm) {
-    return paperMm == 58 ? 32 : 48;
-}
-
 int logoDotsForWidth(int width) {
     const int printable = width == 32 ? 384 : 576;
     return static_cast<int>(std::lround(printable * 0.6));

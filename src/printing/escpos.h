@@ -1,11 +1,11 @@
 #pragma once
 
+#include "models/paperwidth.h"
+
 #include <initializer_list>
 #include <QByteArray>
 #include <QString>
 
-// Characters in one printed line at normal size: 32 on 58 mm paper, 48 on anything else (80 mm).
-int lineWidthForPaper(int paperMm);
 // The widest logo in printer dots for a line width: 60 % of the printable 384 or 576 dots.
 int logoDotsForWidth(int width);
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "printing/bluetooth.h"
-#include "printing/printerconfig.h"
 #include "printing/printresult.h"
 #include "printing/spooler.h"
+#include "state/printerconfig.h"
 
 #include <chrono>
 #include <functional>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "printing/printers.h"
+#include "printing/printqueue.h"
 #include "state/appstate.h"
 
 #include <QFuture>
@@ -12,24 +13,28 @@ struct KotOutcome {
     bool printed = false;
 };
 
-// The printing operations of an order: kitchen tickets, bills and the CANCELLED ticket of a
-// cancelled item. Each builds its bytes at once from the state as it is, then waits for the
-// printer without blocking the event thread; the answer arrives on the event thread.
+// The printing side of an order's operations. The state decides what to print and queues it
+// with the change itself; these answer once the print queue has tried it, on the event thread,
+// without blocking it. A slip that did not print stays queued and is tried again.
 class PrintJobs {
 public:
-    PrintJobs(AppState& state, const Printers& printers) : m_state(state), m_printers(printers) {}
+    PrintJobs(AppState& state, const Printers& printers)
+        : m_state(state), m_printers(printers), m_queue(state, printers) {}
 
-    // The items not yet with the kitchen nor on a ticket being printed. The order keeps the
-    // ticket's bookkeeping (see AppState::openKot); here its bytes are built and sent.
-    QFuture<KotOutcome> printKot(qint64 place, const QString& by = QString(),
-                                 bool bookkeeping = true);
+    // F8: the items the kitchen does not have yet (see AppState::holdOrder).
+    QFuture<KotOutcome> printKot(qint64 place);
+    // The first try of a slip an operation queued; an unqueued one answers why at once.
+    QFuture<KotOutcome> ticketOutcome(const QueuedSlip& slip);
+    QFuture<PrintResult> slipOutcome(const QueuedSlip& slip);
+    // A reprint of a stored bill, straight to the printer: the person asking sees the answer.
     QFuture<PrintResult> printBill(const BillRecord& bill, const QString& by = QString());
     // The manager's cancellation, then its CANCELLED ticket on the KOT printer (never routed).
     QFuture<Refusal> cancelSentItem(qint64 place, qint64 key, const QString& pin);
-    // The CANCELLED ticket of a cancellation that was made; the refusal of one that was not.
-    QFuture<Refusal> printCancelled(qint64 place, const AppState::Cancellation& done);
+
+    PrintQueue& queue() { return m_queue; }
 
 private:
     AppState& m_state;
     const Printers& m_printers;
+    PrintQueue m_queue;
 };

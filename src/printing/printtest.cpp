@@ -1,8 +1,8 @@
 #include "printing/printtest.h"
 
-#include "printing/printerconfig.h"
 #include "printing/printers.h"
 #include "printing/slips.h"
+#include "state/printerconfig.h"
 
 QFuture<PrintResult> printTest(const AppState& state, const Printers& printers,
                                const QString& prefix) {

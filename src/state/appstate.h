@@ -26,17 +26,6 @@ struct StatusLine {
     bool isError = false;
 };
 
-// A kitchen ticket ready to be printed: what it carries, under which title and name. A ticket
-// with an id is tracked by its order until the printer answers.
-struct KotTicket {
-    qint64 place = 0;
-    qint64 id = 0; // 0: not tracked (the last ticket of a payment)
-    qint64 round = 0;
-    Cart items;
-    QString title; // "Table 4", or "Table 4 · Round 2"
-    QString by;    // the name printed on the ticket
-};
-
 // The answer of taking a payment: a refusal, or the stored bill and, when something after
 // storing it failed, what failed (the bill stands all the same).
 struct Payment {
@@ -44,6 +33,8 @@ struct Payment {
     std::optional<BillRecord> bill;
     Refusal afterwards;
     bool needsCustomer = false; // refused for want of the delivery customer's name and phone
+    QueuedSlip ticket;          // the last kitchen ticket, of what the kitchen did not have
+    QueuedSlip billPrint;
 };
 
 // What an owner types to sign in or register: an email and password, or a mobile number and
@@ -209,19 +200,16 @@ public:
     // manager's own PIN. The answer carries the unit for the CANCELLED ticket when one is due.
     struct Cancellation {
         Refusal refusal;
-        std::optional<qint64> ticketKey; // the cancelled key, to print on a CANCELLED ticket
+        QueuedSlip ticket; // the CANCELLED ticket
         QString approver;
     };
     Cancellation cancelSentItem(qint64 place, qint64 key, const QString& pin);
-    // Sending to the kitchen while tickets are switched off: a new order becomes cooking.
-    void markSentWithoutTicket(qint64 place);
-    // The ticket of the pending items, none when nothing is pending. With bookkeeping its
-    // quantities count as taken until closeKot; without (at payment) nothing is recorded.
-    std::optional<KotTicket> openKot(qint64 place, const QString& by, bool bookkeeping);
-    // The printer's answer: a printed ticket's quantities are sent, its round counts and the
-    // order is cooking; a failed one gives its quantities back. An answer for an order that has
-    // ended since changes nothing; one for an order that moved applies where it is now.
-    void closeKot(const KotTicket& ticket, bool printed);
+    // F8: the items the kitchen does not have yet go to it. The ticket is queued for the
+    // printer together with the order's sent quantities, round and state, so it prints however
+    // long the printer takes and a restart never sends a dish twice. A ticket with no printer to
+    // go to is not queued and nothing counts as sent; with tickets switched off, a new order
+    // only becomes cooking.
+    CommandResult holdOrder(qint64 place);
     // Whether orders and payments may be taken on this device now.
     bool canTransact() const;
     // Offline and main-device warnings; a counter that is not linked to the cloud has none.
@@ -393,11 +381,24 @@ public:
 
 signals:
     void changed();
+    // A slip was queued for its printer; the print queue takes it once its change is committed.
+    void slipQueued();
 
 private:
     void tick();
     Refusal checkCategoryName(const QString& name, qint64 exceptId) const;
     Cancellation cancelSentCore(qint64 place, qint64 key, const Staff& approver);
+    // The kitchen side of a hold, for whoever the print routes know as `routeBy` ("" on this
+    // device itself).
+    QueuedSlip sendToKitchen(qint64 place, const QString& routeBy);
+    // The slips of a payment, in the bill's transaction: what the kitchen has not had, and the
+    // bill.
+    QueuedSlip lastKitchenSlip(const WriteTransaction& t, qint64 place, const QString& routeBy);
+    QueuedSlip billSlip(const WriteTransaction& t, const BillRecord& bill, const QString& routeBy);
+    // A slip for the printer the routes give `routeBy` for `kind` ("kot", "bill"); the
+    // cancelled ticket's printer is never routed.
+    QueuedSlip queueSlip(const WriteTransaction& t, const QString& kind, const QString& routeBy,
+                         const Json& body);
     void claimToken(qint64 place);
     // The way without a token: staff sign-in and the update check.
     ApiLink openApi() const;
@@ -436,8 +437,14 @@ private:
     // what failed, if anything.
     Refusal addToToday(const BillRecord& bill);
     // pay, also answering what failed after the bill was stored.
-    std::pair<BillRecord, Refusal> storePayment(qint64 place, const QString& mode,
-                                                const QString& by);
+    struct StoredPayment {
+        BillRecord bill;
+        Refusal afterwards;
+        QueuedSlip lastTicket;
+        QueuedSlip billPrint;
+    };
+    StoredPayment storePayment(qint64 place, const QString& mode, const QString& by,
+                               const QString& routeBy);
     qint64 storedToken(qint64 base) const;
     QString todayText() const;
     void reloadMenu();

@@ -17,15 +17,26 @@ struct Actor {
     Role role = Role::Waiter;
 };
 
+// A slip the store keeps for its printer until it has printed: its print-queue row, or why
+// none was queued (no printer set up for it). Neither when there was nothing to print.
+struct QueuedSlip {
+    qint64 row = 0;
+    Refusal problem;
+    bool queued() const { return row > 0; }
+};
+
 // What applying a command did: a refusal (why nothing changed), or its effect's answers.
 struct CommandResult {
     std::optional<QString> refusal;
-    std::optional<BillRecord> bill;     // pay
-    std::optional<QString> afterwards;  // pay: what failed after the bill was stored
-    bool needsCustomer = false;         // pay refused for want of the delivery customer
-    std::optional<qint64> cancelledKey; // cancel: the unit for the CANCELLED ticket
-    QString approver;                   // cancel
-    bool merged = false;                // move
+    std::optional<BillRecord> bill;    // pay
+    std::optional<QString> afterwards; // pay: what failed after the bill was stored
+    bool needsCustomer = false;        // pay refused for want of the delivery customer
+    QString approver;                  // cancel
+    // The slips the command queued with its change: the kitchen ticket of a hold or a payment
+    // (a cancellation's CANCELLED ticket), and a payment's bill.
+    QueuedSlip ticket;
+    QueuedSlip billPrint;
+    bool merged = false; // move
     // Part of the change did not reach the store: nothing of it counts, and the orders shown
     // are the store's again.
     bool notStored = false;

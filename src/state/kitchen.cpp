@@ -1,57 +1,88 @@
 #include "models/places.h"
 #include "state/appstate.h"
+#include "state/printerconfig.h"
+#include "state/printroutes.h"
+#include "state/ticketslip.h"
 
-#include <algorithm>
+namespace {
+QString roundTitle(qint64 place, qint64 round) {
+    return round == 1 ? placeLabel(place)
+                      : placeLabel(place) + QStringLiteral(" · Round %1").arg(round);
+}
+} // namespace
 
-void AppState::markSentWithoutTicket(qint64 place) {
-    OpenOrder* order = m_orders.find(Place(place));
-    if (order && order->running() && order->state.value_or(OrderState::New) == OrderState::New) {
-        setState(*order, OrderState::Cooking);
-        notifyListeners();
-    }
+CommandResult AppState::holdOrder(qint64 place) {
+    return submit(commandFor(OrderCommand::Kind::Hold, place));
 }
 
-std::optional<KotTicket> AppState::openKot(qint64 place, const QString& by, bool bookkeeping) {
-    OpenOrder* order = m_orders.find(Place(place));
-    if (!order)
-        return std::nullopt;
-    KotTicket ticket;
-    ticket.place = place;
-    ticket.items = order->pending();
-    if (ticket.items.empty())
-        return std::nullopt;
-    ticket.round = order->nextRound();
-    ticket.title = ticket.round == 1
-                       ? placeLabel(place)
-                       : placeLabel(place) + QStringLiteral(" · Round %1").arg(ticket.round);
-    ticket.by = !by.isEmpty() ? by : m_current ? m_current->name : QString();
-    if (bookkeeping) {
-        ticket.id = m_orders.newTicketId();
-        order->tickets.push_back({ticket.id, ticket.round, ticket.items});
-    }
-    return ticket;
+QueuedSlip AppState::queueSlip(const WriteTransaction& t, const QString& kind,
+                               const QString& routeBy, const Json& body) {
+    const bool ticket = kind != QLatin1String("bill");
+    const PrinterConfig printer =
+        kind == QLatin1String("cancel")
+            ? kotPrinter(*this)
+            : printerConfig(*this,
+                            routeFor(*this, routeBy,
+                                     ticket ? QStringLiteral("kot") : QStringLiteral("bill")));
+    if (!printer.isSet())
+        return QueuedSlip{0, ticket ? QStringLiteral("KOT printer is not set up")
+                                    : QStringLiteral("No printer set up")};
+    const qint64 row = m_db._queuePrint(t, kind, routeBy, body);
+    emit slipQueued();
+    return QueuedSlip{row, std::nullopt};
 }
 
-void AppState::closeKot(const KotTicket& ticket, bool printed) {
-    if (ticket.id == 0)
-        return;
-    OpenOrder* order = m_orders.holderOfTicket(ticket.id);
-    if (!order)
-        return; // paid or emptied while printing: the order it was for is gone
-    auto it = std::find_if(order->tickets.begin(), order->tickets.end(),
-                           [&](const TicketInFlight& t) { return t.id == ticket.id; });
-    const TicketInFlight done = std::move(*it);
-    order->tickets.erase(it);
-    if (printed) {
-        // Units cancelled while the ticket printed are not counted as sent.
-        for (const auto& [key, qty] : done.items) {
-            const qint64 inCart = order->cart.value(key, 0);
-            const qint64 sent = std::min(order->sent.value(key, 0) + qty, inCart);
-            if (sent > 0)
-                order->sent.set(key, sent);
-        }
-        order->rounds = std::max(order->rounds, done.round);
-        setState(*order, OrderState::Cooking);
+QueuedSlip AppState::sendToKitchen(qint64 place, const QString& routeBy) {
+    OpenOrder* order = m_orders.find(Place(place));
+    if (!order || !order->running())
+        return {};
+    if (!kotMode()) {
+        // Nothing prints and nothing counts as sent: every quantity stays free to reduce.
+        if (order->state.value_or(OrderState::New) == OrderState::New)
+            setState(*order, OrderState::Cooking);
+        return {};
     }
-    notifyListeners();
+    const Cart pending = order->pending();
+    if (pending.empty())
+        return {};
+    const qint64 round = order->rounds + 1;
+    const Actor& actor = m_acting ? *m_acting : localActor();
+    const Json body =
+        TicketSlip{place, roundTitle(place, round), actor.name, pending, m_clock.nowMs()}.toJson();
+    OpenOrder after = *order;
+    after.sent = order->cart;
+    after.rounds = round;
+    after.state = OrderState::Cooking;
+    after.since = m_clock.nowMs();
+    // The ticket and the order's bookkeeping reach the file together. A store failure throws:
+    // the command's caller puts the orders back as they were.
+    const OpenOrder before = std::exchange(*order, after);
+    WriteTransaction t = m_db.transaction();
+    const QueuedSlip slip = queueSlip(t, QStringLiteral("kot"), routeBy, body);
+    if (!slip.queued()) {
+        *order = before; // no ticket: the kitchen has nothing more
+        return slip;
+    }
+    const QString meta = orderMetaText();
+    m_db.saveCarts({{place, order->cart}}, meta);
+    t.commit();
+    m_settings.insert(QStringLiteral("ometa"), meta);
+    return slip;
+}
+
+QueuedSlip AppState::lastKitchenSlip(const WriteTransaction& t, qint64 place,
+                                     const QString& routeBy) {
+    const OpenOrder* order = orderAt(place);
+    if (!kotMode() || !order || order->pending().empty())
+        return {};
+    const Actor& actor = m_acting ? *m_acting : localActor();
+    return queueSlip(t, QStringLiteral("kot"), routeBy,
+                     TicketSlip{place, roundTitle(place, order->rounds + 1), actor.name,
+                                order->pending(), m_clock.nowMs()}
+                         .toJson());
+}
+
+QueuedSlip AppState::billSlip(const WriteTransaction& t, const BillRecord& bill,
+                              const QString& routeBy) {
+    return queueSlip(t, QStringLiteral("bill"), routeBy, Json{{"bill", bill.id}});
 }

@@ -24,6 +24,13 @@ bool AppliedRecord::mark(const QString& cid, qint64 seq) {
     return true;
 }
 
+bool AppliedRecord::merge(const AppliedRecord& other) {
+    bool rose = false;
+    for (const auto& [cid, seq] : other.m_seqs)
+        rose = mark(cid, seq) || rose;
+    return rose;
+}
+
 Json AppliedRecord::toJson() const {
     Json object = Json::object();
     for (const auto& [cid, seq] : m_seqs)

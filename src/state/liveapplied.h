@@ -21,6 +21,8 @@ public:
     bool covers(const QString& cid, qint64 seq) const { return of(cid) >= seq; }
     // Raises the client's record to seq; false when it was already there or above.
     bool mark(const QString& cid, qint64 seq);
+    // Takes the higher of the two records for every client; false when nothing rose.
+    bool merge(const AppliedRecord& other);
 
     Json toJson() const;
     QString text() const { return dumpJson(toJson()); }
@@ -32,7 +34,8 @@ private:
 };
 
 // The main device's record of the commands it refused, with the reason, so the device that sent
-// one can say "Not done: …" on that order. Only the latest few of each client are kept: a
+// one can say "Not done: …" on that order; the same record holds what did not print for an
+// applied one ("Done, but …"). Only the latest few of each client are kept: a
 // client reads the outcome within seconds of the command being applied.
 class RefusedRecord {
 public:
@@ -46,6 +49,7 @@ public:
 
     // {"{cid}": {"{seq}": reason, ...}, ...}
     Json toJson() const;
+    bool empty() const { return m_refused.empty(); }
     bool operator==(const RefusedRecord&) const = default;
 
 private:

@@ -12,6 +12,9 @@ struct MainLink {
     std::optional<QString> liveError; // the last push failure
     std::optional<qint64> lastPushAt; // the last successful push, ms
     std::optional<QString> mainError; // the relay's refusal: another device is main
+    // Another device was given the role after this one: this one pushes no more and takes no
+    // orders until it is made the main device again.
+    bool superseded = false;
 };
 
 // What the screens show of the running orders shared between devices: a client's view of the
@@ -35,6 +38,9 @@ public:
 
     // The main device's 2-second tick, then syncMainPush.
     virtual void startLiveRelay() {}
+    // Asks the relay for the main role, as when the owner makes this the main device: the only
+    // way a device whose role passed to another one gets it back.
+    virtual void claimMain() {}
     // Opens the main device's WebSocket when the device should push, closes it otherwise.
     virtual void syncMainPush() {}
     // A client's poll, WebSocket and sending of its commands, started afresh.

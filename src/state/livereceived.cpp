@@ -137,6 +137,8 @@ Parsed<ReceivedSnapshot> parseSnapshot(const Json& answer) {
         out.applied = AppliedRecord::fromJson(*applied);
     if (const auto refused = answer.find("refused"); refused != answer.end())
         out.refused = RefusedRecord::fromJson(*refused);
+    if (const auto problems = answer.find("printProblems"); problems != answer.end())
+        out.printProblems = RefusedRecord::fromJson(*problems);
 
     const auto carts = answer.find("carts");
     if (carts != answer.end() && carts->is_object()) {

@@ -43,6 +43,7 @@ struct ReceivedSnapshot {
     std::optional<Takings> today;
     AppliedRecord applied;
     RefusedRecord refused;
+    RefusedRecord printProblems;
     OrderedMap<qint64, ReceivedOrder> carts; // by place id
     Json cartsJson = Json::object();         // as received, for the client's change signature
     // The parts that were left out because they were malformed, one line each.

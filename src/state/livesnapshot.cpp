@@ -85,7 +85,8 @@ Json buildStatic(const AppState& state) {
     return snapshot;
 }
 
-Json buildDyn(AppState& state, const AppliedRecord& applied, const RefusedRecord& refused) {
+Json buildDyn(AppState& state, const AppliedRecord& applied, const RefusedRecord& refused,
+              const RefusedRecord& printProblems) {
     Json carts = Json::object();
     for (qint64 place : state.runningPlaces())
         if (const OpenOrder* order = state.orderAt(place))
@@ -94,6 +95,9 @@ Json buildDyn(AppState& state, const AppliedRecord& applied, const RefusedRecord
     dyn["carts"] = std::move(carts);
     dyn["applied"] = applied.toJson();
     dyn["refused"] = refused.toJson();
+    // Applied commands whose slips did not print at their first try, and why.
+    if (!printProblems.empty())
+        dyn["printProblems"] = printProblems.toJson();
     dyn["appVersion"] = liveAppVersion;
     dyn["mainId"] = toUtf8(state.deviceId());
     dyn["mainName"] = toUtf8(state.deviceLabel());

@@ -27,4 +27,5 @@ Json buildStatic(const AppState& state);
 // The running orders: "carts" by place id as text, "applied", "refused" (the reasons of the
 // commands refused lately, by client id and sequence number), "appVersion", "mainId",
 // "mainName" and "today".
-Json buildDyn(AppState& state, const AppliedRecord& applied, const RefusedRecord& refused);
+Json buildDyn(AppState& state, const AppliedRecord& applied, const RefusedRecord& refused,
+              const RefusedRecord& printProblems = RefusedRecord());

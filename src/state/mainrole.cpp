@@ -17,9 +17,11 @@ void AppState::setMainDevice(bool on) {
     // A main device follows nobody.
     if (on)
         followMain(std::nullopt);
-    // The relay starts afresh: its first push carries both snapshots.
-    if (on)
+    // The relay starts afresh: its first push asks for the role and carries both snapshots.
+    if (on) {
+        live().claimMain();
         live().startLiveRelay();
+    }
     live().syncMainPush();
     updateKeepAwake();
     audit(on ? QStringLiteral("Main device on") : QStringLiteral("Main device off"), deviceLabel());

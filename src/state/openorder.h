@@ -7,14 +7,6 @@
 #include <optional>
 #include <vector>
 
-// A kitchen ticket that is being printed for an order: its quantities count as taken until the
-// printer answers, so a second ticket never carries them again.
-struct TicketInFlight {
-    qint64 id = 0;
-    qint64 round = 0;
-    Cart items;
-};
-
 // One open order: everything the counter holds about the guests at one place. An order whose
 // cart is empty is free; its customer, discount or reference may be set before the first item.
 struct OpenOrder {
@@ -22,8 +14,9 @@ struct OpenOrder {
     // of another device, so a late command never changes the next guests' order.
     QString uid;
     Cart cart;
-    Cart sent; // what the kitchen has, less the units cancelled since
-    std::vector<TicketInFlight> tickets;
+    // What the kitchen has, less the units cancelled since: a ticket's quantities count as
+    // sent once it is queued for the printer, which prints it however long that takes.
+    Cart sent;
     Customer customer;
     std::optional<Discount> discount;
     std::optional<OrderState> state;
@@ -35,12 +28,8 @@ struct OpenOrder {
     quint64 generation = 0;
 
     bool running() const { return !cart.empty(); }
-    // Sent, or on a ticket being printed.
-    qint64 takenQty(qint64 key) const;
-    // What a new kitchen ticket would carry: the cart beyond what is taken, in cart order.
+    // What a new kitchen ticket would carry: the cart beyond what is sent, in cart order.
     Cart pending() const;
-    // The round of the next ticket: after every printed one and every one being printed.
-    qint64 nextRound() const;
     // Whether the order has anything the "ometa" setting keeps.
     bool hasMeta() const {
         return state || rounds > 0 || !ref.isEmpty() || !sent.empty() || discount ||

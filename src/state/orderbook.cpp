@@ -31,11 +31,3 @@ std::vector<Place> OrderBook::running() const {
             places.push_back(place);
     return places;
 }
-
-OpenOrder* OrderBook::holderOfTicket(qint64 ticketId) {
-    for (auto& [place, order] : m_orders)
-        for (const TicketInFlight& ticket : order.tickets)
-            if (ticket.id == ticketId)
-                return &order;
-    return nullptr;
-}

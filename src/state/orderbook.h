@@ -13,7 +13,7 @@ public:
     OpenOrder* find(Place place) { return m_orders.get(place); }
     // The order at the place, opened (empty, with a new generation) when there is none.
     OpenOrder& open(Place place);
-    // Ends the order at the place: its items, details and tickets in flight are gone.
+    // Ends the order at the place: its items and details are gone.
     void end(Place place);
     // Takes the order out of the book, leaving the place free.
     OpenOrder take(Place place);
@@ -23,9 +23,6 @@ public:
 
     // The places whose order has items, in the order they were opened.
     std::vector<Place> running() const;
-    // The order holding a ticket in flight, wherever it has moved since; null when it ended.
-    OpenOrder* holderOfTicket(qint64 ticketId);
-    qint64 newTicketId() { return ++m_lastTicket; }
 
     auto begin() const { return m_orders.begin(); }
     auto end() const { return m_orders.end(); }
@@ -33,5 +30,4 @@ public:
 private:
     OrderedMap<Place, OpenOrder> m_orders;
     quint64 m_lastGeneration = 0;
-    qint64 m_lastTicket = 0;
 };

@@ -8,7 +8,6 @@
 
 #include <QDebug>
 #include <QScopeGuard>
-#include <tuple>
 
 namespace {
 using Kind = OrderCommand::Kind;
@@ -204,6 +203,9 @@ CommandResult AppState::effect(const OrderCommand& c, const Actor& actor) {
     // A client's orders are the main device's: it changes only what it shows.
     const bool holds = !isHubClient();
     const qint64 place = c.place.id();
+    // Slips of another device's command go to the printers its sender's routes give; this
+    // device's own always to the kind's own printer.
+    const QString routeBy = c.by.isEmpty() ? QString() : actor.name;
     CommandResult result;
     switch (c.kind) {
     case Kind::Add: {
@@ -231,7 +233,7 @@ CommandResult AppState::effect(const OrderCommand& c, const Actor& actor) {
             const std::optional<Staff> approver = approverForHash(c.pinHash);
             const Cancellation done = cancelSentCore(place, c.key, *approver);
             result.refusal = done.refusal;
-            result.cancelledKey = done.ticketKey;
+            result.ticket = done.ticket;
             result.approver = done.approver;
             return result;
         }
@@ -261,14 +263,21 @@ CommandResult AppState::effect(const OrderCommand& c, const Actor& actor) {
         break;
     }
     case Kind::Hold:
-        return result; // the caller prints the ticket
+        if (!holds)
+            return result; // the main device prints it
+        result.ticket = sendToKitchen(place, routeBy);
+        // A ticket with nowhere to print is not sent: the sender is told, nothing changes.
+        result.refusal = result.ticket.problem;
+        break;
     case Kind::Pay:
         if (!holds)
             return result; // the main device bills it
         try {
-            BillRecord bill;
-            std::tie(bill, result.afterwards) = storePayment(place, c.mode, actor.name);
-            result.bill = std::move(bill);
+            StoredPayment paid = storePayment(place, c.mode, actor.name, routeBy);
+            result.bill = std::move(paid.bill);
+            result.afterwards = paid.afterwards;
+            result.ticket = paid.lastTicket;
+            result.billPrint = paid.billPrint;
         } catch (const std::exception& e) {
             result.refusal =
                 QStringLiteral("Payment not saved: %1").arg(QString::fromUtf8(e.what()));

@@ -60,7 +60,7 @@ Refusal AppState::change(qint64 place, qint64 key, qint64 delta) {
 
 qint64 AppState::sentQty(qint64 place, qint64 key) const {
     const OpenOrder* order = orderAt(place);
-    return order ? order->takenQty(key) : 0;
+    return order ? order->sent.value(key, 0) : 0;
 }
 
 Cart AppState::pendingKot(qint64 place) const {

@@ -9,14 +9,14 @@
 #include <QDebug>
 
 BillRecord AppState::pay(qint64 place, const QString& mode, const QString& by) {
-    auto [bill, afterwards] = storePayment(place, mode, by);
-    if (afterwards)
-        qWarning() << "Bill" << bill.number << "stored;" << *afterwards;
-    return bill;
+    const StoredPayment paid = storePayment(place, mode, by, by);
+    if (paid.afterwards)
+        qWarning() << "Bill" << paid.bill.number << "stored;" << *paid.afterwards;
+    return paid.bill;
 }
 
-std::pair<BillRecord, Refusal> AppState::storePayment(qint64 place, const QString& mode,
-                                                      const QString& by) {
+AppState::StoredPayment AppState::storePayment(qint64 place, const QString& mode, const QString& by,
+                                               const QString& routeBy) {
     const bool gst = chargesGst(place, m_settings);
     std::vector<BillLine> lines;
     for (const auto& [key, qty] : cartOf(place))
@@ -32,18 +32,26 @@ std::pair<BillRecord, Refusal> AppState::storePayment(qint64 place, const QStrin
     const OpenOrder* order = orderAt(place);
     const Customer customer = order ? order->customer : Customer();
 
-    // The bill, the end of the stored order and the order meta without it: one transaction.
-    const BillRecord bill = m_db.saveBill(customer, lines, mode, refOf(place), staff, commission,
-                                          place, totalsOf(place), orderMetaText(place));
+    // The bill, the end of the stored order and the order meta without it, the last kitchen
+    // ticket and the bill's print: one transaction.
+    StoredPayment paid;
+    {
+        WriteTransaction t = m_db.transaction();
+        paid.lastTicket = lastKitchenSlip(t, place, routeBy);
+        paid.bill = m_db.saveBill(customer, lines, mode, refOf(place), staff, commission, place,
+                                  totalsOf(place), orderMetaText(place));
+        paid.billPrint = billSlip(t, paid.bill, routeBy);
+        t.commit();
+    }
 
     // The store has closed the order; now memory follows. Nothing below touches the store
     // unless the day has changed, so a paid bill is not reported as unpaid.
     m_orders.end(Place(place));
     m_settings.insert(QStringLiteral("ometa"), orderMetaText());
-    Refusal afterwards = addToToday(bill);
+    paid.afterwards = addToToday(paid.bill);
     kickSync();
     notifyListeners();
-    return {bill, afterwards};
+    return paid;
 }
 
 bool AppState::lacksDeliveryCustomer(qint64 place) const {
@@ -77,7 +85,8 @@ Payment AppState::takePayment(qint64 place, PayMode mode, const QString& by) {
     if (!by.isEmpty())
         actor.name = by;
     const CommandResult result = isHubClient() ? submit(pay) : apply(pay, actor);
-    return Payment{result.refusal, result.bill, result.afterwards, result.needsCustomer};
+    return Payment{result.refusal,       result.bill,   result.afterwards,
+                   result.needsCustomer, result.ticket, result.billPrint};
 }
 
 void AppState::readToday() {

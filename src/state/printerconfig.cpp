@@ -1,6 +1,6 @@
-#include "printing/printerconfig.h"
+#include "state/printerconfig.h"
 
-#include "printing/escpos.h"
+#include "models/paperwidth.h"
 #include "state/appstate.h"
 
 namespace {

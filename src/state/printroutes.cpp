@@ -1,4 +1,4 @@
-#include "printing/printroutes.h"
+#include "state/printroutes.h"
 
 #include "models/json.h"
 #include "state/appstate.h"

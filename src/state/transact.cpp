@@ -21,6 +21,10 @@ bool AppState::canTransact() const {
     }
     if (cloudLinked() && !isMain())
         return m_online;
+    // A main device the relay refuses, because another one holds the role, takes nothing: two
+    // devices billing the same tables would each hold half the restaurant.
+    if (isMain() && live().status().link.mainError)
+        return false;
     return true;
 }
 

@@ -103,6 +103,10 @@ static const QMap<int, QStringList> historicalSchema{
       "collection TEXT NOT NULL, uid TEXT NOT NULL, updated_at INTEGER NOT NULL, "
       "deleted INTEGER NOT NULL DEFAULT 0, json TEXT NOT NULL, reason TEXT NOT NULL, "
       "at INTEGER NOT NULL)"}},
+    {17,
+     {"CREATE TABLE live_queue(seq INTEGER PRIMARY KEY, place INTEGER NOT NULL, "
+      "actor TEXT NOT NULL, token TEXT NOT NULL, body TEXT NOT NULL, "
+      "sent INTEGER NOT NULL DEFAULT 0)"}},
 };
 
 namespace {
@@ -151,9 +155,9 @@ QStringList indexNames(Db& db) {
     return names;
 }
 
-const char* const allTables[] = {"menu_items", "carts",      "bills",         "staff",
-                                 "audit_log",  "day_close",  "settings",      "customers",
-                                 "outbox",     "categories", "sync_rejected", "live_queue"};
+const char* const allTables[] = {
+    "menu_items", "carts",  "bills",      "staff",         "audit_log",  "day_close",  "settings",
+    "customers",  "outbox", "categories", "sync_rejected", "live_queue", "print_queue"};
 } // namespace
 
 class TestMigrations : public QObject {

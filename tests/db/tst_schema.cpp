@@ -47,6 +47,10 @@ static const QMap<QString, QStringList> expectedTables{
     {"live_queue",
      {"seq|INTEGER|0|null|1", "place|INTEGER|1|null|0", "actor|TEXT|1|null|0",
       "token|TEXT|1|null|0", "body|TEXT|1|null|0", "sent|INTEGER|1|0|0"}},
+    {"print_queue",
+     {"id|INTEGER|0|null|1", "kind|TEXT|1|null|0", "by_name|TEXT|1|null|0", "body|TEXT|1|null|0",
+      "sending|INTEGER|1|0|0", "reprint|INTEGER|1|0|0", "attempts|INTEGER|1|0|0",
+      "next_at|INTEGER|1|0|0", "problem|TEXT|1|''|0", "created_at|INTEGER|1|null|0"}},
 };
 
 static const QStringList expectedIndexes{
@@ -63,14 +67,14 @@ private slots:
     void newFileHasEveryTableAsDeclared() {
         TestStore store;
         Db& db = *store.db;
-        QCOMPARE(db.rows("PRAGMA user_version")[0]["user_version"].toInt(), 17);
+        QCOMPARE(db.rows("PRAGMA user_version")[0]["user_version"].toInt(), 18);
         QStringList tables;
         for (const Row& r : db.rows("SELECT name FROM sqlite_master WHERE type = 'table' AND name "
                                     "NOT LIKE 'sqlite_%' ORDER BY rowid"))
             tables << r["name"].toString();
         QCOMPARE(tables, (QStringList{"menu_items", "carts", "bills", "staff", "audit_log",
                                       "day_close", "settings", "customers", "outbox",
-                                      "sync_rejected", "categories", "live_queue"}));
+                                      "sync_rejected", "categories", "live_queue", "print_queue"}));
         for (auto it = expectedTables.begin(); it != expectedTables.end(); ++it)
             QCOMPARE(tableInfo(db, it.key().toUtf8().constData()), it.value());
     }

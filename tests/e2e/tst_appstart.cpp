@@ -152,10 +152,10 @@ private slots:
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QString>("reason");
         QTest::newRow("read-only") << "SELECT 1" << true << "the file is read-only";
-        QTest::newRow("newer version") << "PRAGMA user_version = 18" << false
+        QTest::newRow("newer version") << "PRAGMA user_version = 19" << false
                                        << "it was made by a newer version of the "
-                                          "program (store version 18, this program "
-                                          "reads up to 17)";
+                                          "program (store version 19, this program "
+                                          "reads up to 18)";
     }
     void refusedStoreStopsWithOneLineAndLeavesTheFile() {
         QFETCH(QString, damage);

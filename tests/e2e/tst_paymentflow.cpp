@@ -60,9 +60,10 @@ private slots:
                                                 "Table 4 · Round 2", false, c.now()));
 
         const double before = c.state->today().value("UPI");
-        const BillRecord bill = c.state->pay(4, "UPI");
-        const PrintResult printed = wait(c.jobs.printBill(bill));
-        QVERIFY(!printed);
+        const Payment paid = c.state->takePayment(4, PayMode::Upi);
+        QVERIFY(paid.bill);
+        const BillRecord& bill = *paid.bill;
+        QVERIFY(!wait(c.jobs.slipOutcome(paid.billPrint)));
         QTRY_COMPARE(c.billPrinter.jobs.size(), 1);
         QCOMPARE(c.billPrinter.jobs[0],
                  buildBill(bill, Business::fromSettings(c.state->settings()), 48));
@@ -72,17 +73,17 @@ private slots:
     }
 
     // F8, then the table is paid and the next guests order before the kitchen printer has
-    // answered: the late answer leaves them alone, and their first ticket is theirs.
-    void aLateTicketAnswerAfterPayment() {
+    // answered: their first ticket is theirs, titled as a first round.
+    void theNextGuestsGetTheirOwnFirstTicket() {
         Counter c;
         c.state->change(4, tea, 2);
         const QFuture<KotOutcome> hold = c.jobs.printKot(4);
         c.state->pay(4, "Cash");
         c.state->change(4, tea, 1);
-        QVERIFY(wait(hold).printed);
         QCOMPARE(c.state->sentQty(4, tea), 0);
         QCOMPARE(c.state->stateOf(4), "new");
         QVERIFY(wait(c.jobs.printKot(4)).printed);
+        QVERIFY(wait(hold).printed);
         Cart next;
         next.set(tea, 1);
         QTRY_COMPARE(c.kotPrinter.jobs.size(), 2);
@@ -90,38 +91,74 @@ private slots:
             buildKot(32, c.state->menu(), next, "Ravi", "Table 4", false, c.now())));
     }
 
-    // Hold twice, then pay, before any answer: no dish reaches the kitchen twice.
-    void ticketsInFlightNeverRepeatADish() {
+    // Hold twice, then pay with one more dish: no dish reaches the kitchen twice, and the
+    // payment's last ticket is round 2.
+    void noDishReachesTheKitchenTwice() {
         Counter c;
         c.state->change(4, tea, 2);
         const QFuture<KotOutcome> first = c.jobs.printKot(4);
         const QFuture<KotOutcome> again = c.jobs.printKot(4);
         c.state->change(4, naan, 1);
-        const QFuture<KotOutcome> atPayment = c.jobs.printKot(4, QString(), false);
-        c.state->pay(4, "Cash");
+        const Payment paid = c.state->takePayment(4, PayMode::Cash);
         QVERIFY(wait(first).printed);
         QVERIFY(!wait(again).printed);
-        QVERIFY(wait(atPayment).printed);
+        QVERIFY(wait(c.jobs.ticketOutcome(paid.ticket)).printed);
         Cart teas, naans;
         teas.set(tea, 2);
         naans.set(naan, 1);
         QTRY_COMPARE(c.kotPrinter.jobs.size(), 2);
-        QVERIFY(c.kotPrinter.jobs.contains(
-            buildKot(32, c.state->menu(), teas, "Ravi", "Table 4", false, c.now())));
-        QVERIFY(c.kotPrinter.jobs.contains(
-            buildKot(32, c.state->menu(), naans, "Ravi", "Table 4 · Round 2", false, c.now())));
+        QCOMPARE(c.kotPrinter.jobs[0],
+                 buildKot(32, c.state->menu(), teas, "Ravi", "Table 4", false, c.now()));
+        QCOMPARE(c.kotPrinter.jobs[1],
+                 buildKot(32, c.state->menu(), naans, "Ravi", "Table 4 · Round 2", false, c.now()));
     }
 
-    void aFailedKotChangesNothing() {
+    // The kitchen printer is unreachable: the ticket stays queued, the counter is told, and it
+    // prints once the printer is back, by itself or at Retry, exactly once.
+    void aFailedKotIsKeptAndPrintsLater() {
         Counter c;
         c.state->setSetting("kot_port", "1"); // nothing listens there
         c.state->change(4, tea, 2);
         const KotOutcome out = wait(c.jobs.printKot(4));
         QVERIFY(!out.printed);
         QCOMPARE(out.message.value_or(""), "Could not reach printer 127.0.0.1:1");
-        QCOMPARE(c.state->roundsOf(4), 0);
-        QCOMPARE(c.state->stateOf(4), "new");
-        QCOMPARE(cartToJson(c.state->pendingKot(4)), R"({"1000":2})");
+        QCOMPARE(c.state->sentQty(4, tea), 2); // the kitchen gets it, however late
+        QCOMPARE(c.jobs.queue().problems().size(), 1u);
+        QCOMPARE(c.jobs.queue().problems()[0].what, "KOT Table 4");
+        QCOMPARE(c.jobs.queue().problems()[0].problem, "Could not reach printer 127.0.0.1:1");
+        c.connectPrinters(*c.state);
+        c.jobs.queue().retryNow();
+        QTRY_COMPARE(c.kotPrinter.jobs.size(), 1);
+        QTRY_VERIFY(c.jobs.queue().problems().empty());
+        QVERIFY(c.store.db->printQueue().empty());
+        Cart teas;
+        teas.set(tea, 2);
+        QCOMPARE(c.kotPrinter.jobs[0],
+                 buildKot(32, c.state->menu(), teas, "Ravi", "Table 4", false, c.now()));
+    }
+
+    // The program stopped while a ticket was on its way: the next run prints it again, marked
+    // as a reprint, so the kitchen sees the repeat for what it is.
+    void aTicketInterruptedOnItsWayPrintsAgainMarked() {
+        Counter c;
+        c.state->setSetting("kot_port", "1");
+        c.state->change(4, tea, 1);
+        wait(c.jobs.printKot(4));
+        const std::vector<Db::PrintRow> rows = c.store.db->printQueue();
+        QCOMPARE(rows.size(), 1u);
+        c.store.db->printStarting(rows[0].id); // as a crash in the middle of its send leaves it
+        c.connectPrinters(*c.state);
+        c.store.db->retryPrintsNow();
+        PrintJobs afterRestart{*c.state, c.printers};
+        QTRY_COMPARE(c.kotPrinter.jobs.size(), 1);
+        const QByteArray printed = c.kotPrinter.jobs[0];
+        QVERIFY(printed.contains("REPRINT"));
+        Cart one;
+        one.set(tea, 1);
+        const QByteArray plain =
+            buildKot(32, c.state->menu(), one, "Ravi", "Table 4", false, c.now());
+        QVERIFY(printed.endsWith(plain.mid(2))); // the whole ticket follows the mark
+        QTRY_VERIFY(c.store.db->printQueue().empty());
     }
 
     void printersNotSetUp() {
@@ -130,8 +167,9 @@ private slots:
         c.state->setSetting("bill_host", " ");
         c.state->change(4, tea, 1);
         QCOMPARE(wait(c.jobs.printKot(4)).message.value_or(""), "KOT printer is not set up");
-        const BillRecord bill = c.state->pay(4, "Cash");
-        QCOMPARE(wait(c.jobs.printBill(bill)).value_or(""), "No printer set up");
+        const Payment paid = c.state->takePayment(4, PayMode::Cash);
+        QCOMPARE(wait(c.jobs.slipOutcome(paid.billPrint)).value_or(""), "No printer set up");
+        QCOMPARE(wait(c.jobs.printBill(*paid.bill)).value_or(""), "No printer set up");
         QCOMPARE(c.store.db->rows("SELECT COUNT(*) n FROM bills")[0]["n"].toInt(),
                  1); // stored all the same
     }

@@ -74,10 +74,18 @@ private slots:
         const qint64 key = counter.state->menu().front().id * 1000;
         counter.state->change(4, key, 2);
         const Json statics = buildStatic(*counter.state);
-        const LivePush first =
+        LivePush first =
             composePush(statics, buildDyn(*counter.state, outcomes.applied(), outcomes.refused()),
                         {}, counter.store.clock.nowMs(), 0, counter.state->deviceId());
         const CloudApi ownerApi(server.baseUrl(), owner);
+        // The counter asks for the role first, then pushes under the grant it was given.
+        const auto granted =
+            post(ownerApi, "/live/push",
+                 Json{{"mainId", toUtf8(counter.state->deviceId())}, {"epoch", 0}});
+        QVERIFY(granted && granted->ok());
+        const Json epoch = granted->answer["epoch"];
+        QCOMPARE(epoch, Json(1));
+        first.body["epoch"] = epoch;
         const auto pushed = post(ownerApi, "/live/push", first.body);
         QVERIFY(pushed);
         QVERIFY2(pushed->ok(), qPrintable(pushed->error ? pushed->error->message : ""));
@@ -123,7 +131,9 @@ private slots:
                         {first.staticVersion, first.dynHash, counter.store.clock.nowMs()},
                         counter.store.clock.nowMs(), 0, counter.state->deviceId());
         QCOMPARE(second.body.size(), std::size_t(1)); // nothing changed: "mainId" alone
-        const auto answer = post(ownerApi, "/live/push", second.body);
+        Json body = second.body;
+        body["epoch"] = epoch;
+        const auto answer = post(ownerApi, "/live/push", body);
         QVERIFY(answer && answer->ok());
         const auto commands = pushCommands(answer->answer);
         QVERIFY(commands.ok());

@@ -28,6 +28,12 @@ struct Restaurant {
         counter->state->change(place, dish(name), qty);
     }
     qint64 bills() const { return static_cast<qint64>(counter->store.db->todayBills().size()); }
+    // Every kitchen ticket and bill the counter ever queued for its printers.
+    qint64 slipsQueued() const {
+        const std::vector<Row> seq =
+            counter->store.db->rows("SELECT seq FROM sqlite_sequence WHERE name = 'print_queue'");
+        return seq.empty() ? 0 : seq.front().value("seq").toLongLong();
+    }
     // The counter sends the order to the kitchen and the ticket prints.
     void cook(qint64 place) {
         QFuture<KotOutcome> ticket = counter->jobs->printKot(place);
@@ -203,14 +209,14 @@ private slots:
         c.after(r);
         const Cart before = r.counter->state->cartOf(c.place);
         const qint64 bills = r.bills();
-        const qint64 tickets = r.counter->kotPrinter.jobs.size();
+        const qint64 slips = r.slipsQueued();
 
         QCOMPARE(phone.state->live().send(command), std::nullopt);
         QTRY_COMPARE_WITH_TIMEOUT(phone.state->live().commandNote(c.place), "Not done: " + c.reason,
                                   10'000);
         QCOMPARE(r.counter->state->cartOf(c.place), before);
         QCOMPARE(r.bills(), bills);
-        QCOMPARE(r.counter->kotPrinter.jobs.size(), tickets);
+        QCOMPARE(r.slipsQueued(), slips); // nothing printed for it
         // The phone's view is the main device's again.
         if (r.counter->state->orderAt(c.place))
             QTRY_VERIFY_WITH_TIMEOUT(shows(phone, *r.counter, c.place), 10'000);

@@ -1,8 +1,8 @@
-#include "printing/printerconfig.h"
 #include "printing/printers.h"
 #include "printing/printtest.h"
 #include "printing/slips.h"
 #include "state/appstate.h"
+#include "state/printerconfig.h"
 #include "support/testcounter.h"
 #include "support/testprinter.h"
 

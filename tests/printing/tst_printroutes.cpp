@@ -1,5 +1,5 @@
-#include "printing/printroutes.h"
 #include "state/appstate.h"
+#include "state/printroutes.h"
 #include "support/testcounter.h"
 
 #include <QSignalSpy>

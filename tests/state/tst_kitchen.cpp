@@ -1,8 +1,10 @@
-// Kitchen tickets whose printer answers late: the bookkeeping of the order they were built for,
-// and never anyone else's.
+// Kitchen tickets: what a ticket carries is decided and stored with the order's bookkeeping in
+// one transaction, so a restart or a store failure never sends a dish twice or loses one.
 #include "state/appstate.h"
+#include "state/ticketslip.h"
 #include "support/kitchen.h"
 #include "support/testcounter.h"
+#include "support/teststore.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -15,13 +17,16 @@ struct Counter : TestCounter {
     Counter() : TestCounter(localTime(2025, 6, 10, 13, 0)) {
         state->addStaff("Anil", Role::Admin, "1111");
         state->login("1111");
+        state->setSetting("kot_host", "127.0.0.1");
     }
 
-    KotTicket hold(qint64 place) {
-        const std::optional<KotTicket> ticket = state->openKot(place, QString(), true);
-        if (!ticket)
-            qFatal("nothing to send");
-        return *ticket;
+    // The tickets the print queue holds, oldest first.
+    std::vector<TicketSlip> queued() const {
+        std::vector<TicketSlip> slips;
+        for (const Db::PrintRow& row : store.db->printQueue())
+            if (const std::optional<TicketSlip> slip = TicketSlip::fromJson(row.body))
+                slips.push_back(*slip);
+        return slips;
     }
 };
 } // namespace
@@ -30,93 +35,77 @@ class TestKitchen : public QObject {
     Q_OBJECT
 
 private slots:
-    // The order a ticket was built for ends or leaves while the printer is busy; the guests who
-    // sit down next at that table get a first ticket of their own.
-    void aLateAnswerLeavesTheNextOrderAlone_data() {
-        QTest::addColumn<QString>("ending");
-        QTest::newRow("paid") << "pay";
-        QTest::newRow("emptied") << "empty";
-        QTest::newRow("item deleted from the menu") << "delete";
-        QTest::newRow("moved to table 5") << "move";
-    }
-    void aLateAnswerLeavesTheNextOrderAlone() {
-        QFETCH(QString, ending);
+    // F8 queues the ticket of what the kitchen does not have and counts it as sent at once:
+    // a second F8 has nothing to send, the next dish makes round 2.
+    void aHoldQueuesItsTicketWithTheOrder() {
         Counter c;
         c.state->change(4, tea, 2);
-        const KotTicket ticket = c.hold(4);
-        if (ending == "pay")
-            c.state->pay(4, "Cash");
-        else if (ending == "empty")
-            for (int i = 0; i < 2; ++i) // the kitchen has them: an admin cancels each
-                QCOMPARE(c.state->cancelSentItem(4, tea, "1111").refusal, std::nullopt);
-        else if (ending == "delete")
-            c.state->deleteItem(*c.state->menuItem(tea / 1000));
-        else
-            c.state->moveOrder(4, 5);
-        QCOMPARE(c.state->stateOf(4), "free");
-
-        c.state->change(4, tea, 1); // the next guests
+        c.state->change(4, burger, 1);
+        QSignalSpy queued(c.state.get(), &AppState::slipQueued);
+        QVERIFY(!c.state->holdOrder(4).refusal);
+        QCOMPARE(queued.count(), 1);
+        QCOMPARE(c.state->sentQty(4, tea), 2);
+        QCOMPARE(c.state->roundsOf(4), 1);
+        QCOMPARE(c.state->stateOf(4), "cooking");
+        QVERIFY(!c.state->holdOrder(4).ticket.queued()); // nothing new
         c.state->change(4, naan, 1);
-        c.state->closeKot(ticket, true);
+        QVERIFY(c.state->holdOrder(4).ticket.queued());
+        const std::vector<TicketSlip> slips = c.queued();
+        QCOMPARE(slips.size(), 2u);
+        QCOMPARE(slips[0].title, "Table 4");
+        QCOMPARE(cartToJson(slips[0].items), R"({"1000":2,"3000":1})");
+        QCOMPARE(slips[0].name, "Anil");
+        QCOMPARE(slips[1].title, "Table 4 · Round 2");
+        QCOMPARE(cartToJson(slips[1].items), R"({"7000":1})");
+    }
 
+    // Without a KOT printer nothing is queued and nothing counts as sent; with tickets off a
+    // new order only becomes cooking.
+    void aHoldWithNowhereToPrint() {
+        Counter c;
+        c.state->setSetting("kot_host", " ");
+        c.state->change(4, tea, 1);
+        QCOMPARE(c.state->holdOrder(4).refusal.value_or(""), "KOT printer is not set up");
         QCOMPARE(c.state->sentQty(4, tea), 0);
         QCOMPARE(c.state->stateOf(4), "new");
+        c.state->setKotMode(false);
+        QVERIFY(!c.state->holdOrder(4).refusal);
+        QCOMPARE(c.state->stateOf(4), "cooking");
+        QCOMPARE(c.state->sentQty(4, tea), 0);
+        QVERIFY(c.queued().empty());
+    }
+
+    // The store refuses the ticket: the order's bookkeeping, written in the same transaction,
+    // is not kept either, on screen or in the file.
+    void aHoldTheStoreRefusesQueuesNothing() {
+        Counter c;
+        c.state->change(4, tea, 1);
+        refuseWrites(*c.store.db, "BEFORE INSERT ON print_queue");
+        QVERIFY(c.state->holdOrder(4).refusal);
+        allowWrites(*c.store.db);
+        QCOMPARE(c.state->sentQty(4, tea), 0);
         QCOMPARE(c.state->roundsOf(4), 0);
-        const std::optional<KotTicket> next = c.state->openKot(4, QString(), true);
-        QVERIFY(next);
-        QCOMPARE(next->title, "Table 4");
-        // A deleted dish is no longer on the menu to be ordered.
-        QCOMPARE(cartToJson(next->items),
-                 ending == "delete" ? R"({"7000":1})" : R"({"1000":1,"7000":1})");
-        if (ending == "move") { // the printed ticket counts where the order went
-            QCOMPARE(c.state->sentQty(5, tea), 2);
-            QCOMPARE(c.state->stateOf(5), "cooking");
-            QCOMPARE(c.state->roundsOf(5), 1);
-        }
+        QVERIFY(c.queued().empty());
+        c.restart();
+        QCOMPARE(c.state->sentQty(4, tea), 0);
     }
 
-    // Hold twice on a slow printer, then pay: each ticket carries what no other one does; a
-    // failed one gives its quantities back for the next.
-    void ticketsInFlightNeverCarryTheSameDishes() {
+    // A paid order's last ticket and bill are queued in the bill's own transaction.
+    void aPaymentQueuesItsLastTicketAndBill() {
         Counter c;
-        c.state->change(4, tea, 2);
-        const KotTicket first = c.hold(4);
-        QCOMPARE(c.state->sentQty(4, tea), 2);          // taken while printing: not reducible
-        QVERIFY(!c.state->openKot(4, QString(), true)); // nothing new to send
+        c.state->setSetting("bill_host", "127.0.0.1");
         c.state->change(4, tea, 1);
-        c.state->change(4, naan, 1);
-        const KotTicket second = c.hold(4);
-        QCOMPARE(cartToJson(second.items), R"({"1000":1,"7000":1})");
-        QCOMPARE(second.title, "Table 4 · Round 2");
-        c.state->change(4, burger, 1);
-        const std::optional<KotTicket> atPayment = c.state->openKot(4, QString(), false);
-        QCOMPARE(cartToJson(atPayment->items), R"({"3000":1})");
-        QCOMPARE(atPayment->round, 3);
-
-        c.state->closeKot(first, false); // the first printer failed
-        QCOMPARE(cartToJson(c.state->pendingKot(4)), R"({"1000":2,"3000":1})");
-        QCOMPARE(c.state->stateOf(4), "new");
-        c.state->closeKot(second, true);
-        QCOMPARE(c.state->sentQty(4, tea), 1);
-        QCOMPARE(c.state->sentQty(4, naan), 1);
-        QCOMPARE(c.state->roundsOf(4), 2);
-        QCOMPARE(c.state->stateOf(4), "cooking");
-        c.state->closeKot(second, true); // a repeated answer counts once
-        QCOMPARE(c.state->sentQty(4, tea), 1);
-        const KotTicket third = c.hold(4);
-        QCOMPARE(cartToJson(third.items), R"({"1000":2,"3000":1})");
-        QCOMPARE(third.round, 3);
-    }
-
-    // Screens showing "new" learn at once that the kitchen has the order.
-    void aPrintedTicketNotifies() {
-        Counter c;
-        c.state->change(4, tea, 1);
-        const KotTicket ticket = c.hold(4);
-        QSignalSpy changed(c.state.get(), &AppState::changed);
-        c.state->closeKot(ticket, true);
-        QCOMPARE(changed.count(), 1);
-        QCOMPARE(c.state->stateOf(4), "cooking");
+        ticketPrinted(*c.state, 4);
+        c.state->change(4, naan, 2);
+        const Payment paid = c.state->takePayment(4, PayMode::Cash);
+        QVERIFY(paid.bill && paid.ticket.queued() && paid.billPrint.queued());
+        const std::vector<Db::PrintRow> rows = c.store.db->printQueue();
+        QCOMPARE(rows.size(), 2u);
+        QCOMPARE(rows[0].kind, "kot");
+        QCOMPARE(TicketSlip::fromJson(rows[0].body)->title, "Table 4 · Round 2");
+        QCOMPARE(cartToJson(TicketSlip::fromJson(rows[0].body)->items), R"({"7000":2})");
+        QCOMPARE(rows[1].kind, "bill");
+        QCOMPARE(rows[1].body, QString(R"({"bill":%1})").arg(paid.bill->id));
     }
 
     // An order emptied to nothing has ended: the next guests at that table start clean.
@@ -160,10 +149,11 @@ private slots:
         c.restart();
         c.state->login("1111");
         c.state->change(2001, naan, 1);
-        const KotTicket second = c.hold(2001);
-        QCOMPARE(second.items.size(), 1u);
-        QCOMPARE(second.items.value(naan), 1);
-        QCOMPARE(second.round, 2);
+        QVERIFY(c.state->holdOrder(2001).ticket.queued());
+        const std::vector<TicketSlip> slips = c.queued();
+        QCOMPARE(slips.size(), 1u);
+        QCOMPARE(cartToJson(slips[0].items), R"({"7000":1})");
+        QCOMPARE(slips[0].title, "Delivery #1 · Round 2");
         QCOMPARE(c.state->customerOf(2001).name, "Asha");
         QCOMPARE(c.state->customerOf(2001).phone, "9845012345");
         QCOMPARE(c.state->paymentRefusal(2001, PayMode::Cash), std::nullopt);

@@ -4,6 +4,7 @@
 #include "state/livereceived.h"
 #include "state/livesnapshot.h"
 #include "state/ordercommand.h"
+#include "support/kitchen.h"
 #include "support/testcounter.h"
 
 #include <QCryptographicHash>
@@ -100,9 +101,7 @@ private slots:
         const qint64 chai = state.menu().front().id * 1000;
         const qint64 other = state.menu().back().id * 1000 + 1;
         state.change(4, chai, 2);
-        const auto ticket = state.openKot(4, "Asha", true);
-        QVERIFY(ticket);
-        state.closeKot(*ticket, true);
+        ticketPrinted(state, 4);
         state.change(4, other, 1);
         state.change(1001, chai, 1);
         state.customerOf(1001) = Customer{"Ravi", "9876543210", true};

@@ -226,12 +226,13 @@ private slots:
         c.state->login(signedIn);
         c.state->change(4, tea, 2);
         ticketPrinted(*c.state, 4);
+        c.state->setSetting("kot_host", "127.0.0.1");
         const AppState::Cancellation result = c.state->cancelSentItem(4, tea, pin);
         QCOMPARE(result.refusal.value_or(""), answer);
         QCOMPARE(c.state->cartOf(4).value(tea), answer.isEmpty() ? 1 : 2);
         QCOMPARE(c.state->sentQty(4, tea), answer.isEmpty() ? 1 : 2);
         if (answer.isEmpty()) {
-            QCOMPARE(result.ticketKey, std::optional<qint64>(tea));
+            QVERIFY(result.ticket.queued()); // the CANCELLED ticket
             QCOMPARE(c.lastAudit(), "Sent item cancelled|Table 4: Masala Tea, approved by Priya");
         }
     }
@@ -253,12 +254,13 @@ private slots:
 
     void sendingWithTicketsOff() {
         Counter c;
+        c.state->setKotMode(false);
         c.state->change(4, tea, 1);
-        c.state->markSentWithoutTicket(4);
+        c.state->holdOrder(4);
         QCOMPARE(c.state->stateOf(4), "cooking");
         QCOMPARE(c.state->sentQty(4, tea), 0); // nothing counts as sent
         c.state->setOrderState(4, "ready");
-        c.state->markSentWithoutTicket(4);
+        c.state->holdOrder(4);
         QCOMPARE(c.state->stateOf(4), "ready");
     }
 

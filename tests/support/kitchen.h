@@ -2,10 +2,16 @@
 
 #include "state/appstate.h"
 
-// A kitchen ticket of everything pending, printed at once, as F8 with a quick printer does.
+// A kitchen ticket of everything pending, as F8 does, taken off the print queue at once as a
+// quick printer would. A counter without a KOT printer is given one for it.
 inline void ticketPrinted(AppState& state, qint64 place) {
-    if (const std::optional<KotTicket> ticket = state.openKot(place, QString(), true))
-        state.closeKot(*ticket, true);
+    const QString host = state.s("kot_host");
+    if (host.trimmed().isEmpty())
+        state.setSetting("kot_host", "127.0.0.1");
+    state.holdOrder(place);
+    state.db().exec("DELETE FROM print_queue");
+    if (host.trimmed().isEmpty())
+        state.setSetting("kot_host", host);
 }
 
 // An order of `rounds` tickets, one unit of the key each.

@@ -1,7 +1,7 @@
 #include "demooptions.h"
 #include "demorun.h"
 #include "generator.h"
-#include "printing/printerconfig.h"
+#include "state/printerconfig.h"
 #include "support/teststore.h"
 
 #include <QtTest>

@@ -1,4 +1,4 @@
-#include "printing/printroutes.h"
+#include "state/printroutes.h"
 #include "support/testcounter.h"
 #include "support/testprinter.h"
 #include "ui/listedprinters.h"

@@ -1,8 +1,8 @@
 #include "ui/more/printercontroller.h"
 
-#include "printing/printerconfig.h"
-#include "printing/printroutes.h"
 #include "printing/printtest.h"
+#include "state/printerconfig.h"
+#include "state/printroutes.h"
 #include "ui/common/onanswer.h"
 
 namespace {

@@ -76,8 +76,7 @@ bool Checkout::pay(qint64 place, const QString& modeText) {
     }
     if (m_state.isHubClient())
         return payViaMain(place, *mode);
-    // The ticket is built from the order as it stands, before paying clears it.
-    QFuture<KotOutcome> kot = m_printing.jobs().printKot(place, QString(), false);
+    // The last ticket and the bill are queued with the bill itself.
     const Payment payment = m_state.takePayment(place, *mode);
     if (!payment.bill) {
         emit toast(payment.refusal.value_or(QString()), 8);
@@ -97,14 +96,16 @@ bool Checkout::pay(qint64 place, const QString& modeText) {
         if (m_lastBill && m_lastBill->number == number)
             setPrintStatus(prints->text());
     };
-    onAnswer(kot, this, [prints, report](const KotOutcome& outcome) {
-        prints->kot = outcome;
-        report();
-    });
-    onAnswer(m_printing.jobs().printBill(bill), this, [prints, report](const PrintResult& result) {
-        prints->bill = result;
-        report();
-    });
+    onAnswer(m_printing.jobs().ticketOutcome(payment.ticket), this,
+             [prints, report](const KotOutcome& outcome) {
+                 prints->kot = outcome;
+                 report();
+             });
+    onAnswer(m_printing.jobs().slipOutcome(payment.billPrint), this,
+             [prints, report](const PrintResult& result) {
+                 prints->bill = result;
+                 report();
+             });
     return true;
 }
 

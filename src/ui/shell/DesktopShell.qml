@@ -197,10 +197,15 @@ FocusScope {
             text: root.controller.statusText
             isError: root.controller.statusIsError
         }
+        PrintProblemBanner {
+            id: printBanner
+            anchors.top: banner.bottom
+            width: parent.width
+        }
         TabContent {
             id: content
             focus: true
-            anchors.top: banner.bottom
+            anchors.top: printBanner.bottom
             anchors.bottom: parent.bottom
             width: root.controller.currentTab === "More" ? Math.min(parent.width, 760) : Math.min(parent.width, 1280)
             x: root.controller.currentTab === "More" ? 0 : (parent.width - width) / 2

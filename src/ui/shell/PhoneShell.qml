@@ -19,9 +19,14 @@ Rectangle {
             text: root.controller.statusText
             isError: root.controller.statusIsError
         }
+        PrintProblemBanner {
+            id: printBanner
+            anchors.top: banner.bottom
+            width: parent.width
+        }
         Row {
             id: who
-            anchors.top: banner.bottom
+            anchors.top: printBanner.bottom
             x: 16
             height: 44
             spacing: 8
