@@ -214,6 +214,8 @@ public:
     void printStarting(qint64 id);
     void printDone(qint64 id);
     void printFailed(qint64 id, const QString& problem, qint64 nextAt);
+    // A slip that may be on paper already, from another device: it prints marked as a reprint.
+    void markReprint(qint64 id);
     // The slips a crash interrupted while sending print again, marked as reprints.
     int markInterruptedPrints();
     void retryPrintsNow();

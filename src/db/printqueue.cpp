@@ -34,6 +34,10 @@ void Db::printFailed(qint64 id, const QString& problem, qint64 nextAt) {
          {nextAt, problem, id});
 }
 
+void Db::markReprint(qint64 id) {
+    exec("UPDATE print_queue SET reprint = 1 WHERE id = ?", {id});
+}
+
 int Db::markInterruptedPrints() {
     return exec("UPDATE print_queue SET sending = 0, reprint = 1 WHERE sending = 1");
 }

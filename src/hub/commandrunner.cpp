@@ -56,12 +56,17 @@ void CommandRunner::apply(const Json& raw, std::function<void(Refusal)> done) {
         // A payment a main device before this one was handed and never acknowledged may have
         // been billed there: taking it again could bill the guests twice.
         const auto doubt = raw.is_object() ? raw.find("inDoubt") : raw.end();
-        if (command && command->kind == OrderCommand::Kind::Pay && doubt != raw.end() &&
-            doubt->is_boolean() && doubt->get<bool>())
+        const bool inDoubt = doubt != raw.end() && doubt->is_boolean() && doubt->get<bool>();
+        if (command && command->kind == OrderCommand::Kind::Pay && inDoubt)
             ran.refusal = QStringLiteral("The device that was main before may have billed this "
                                          "already. Check its bills, then pay again if it did not.");
         else if (command)
             ran = run(*command);
+        // Its tickets may have printed there: the kitchen sees a repeat marked as one.
+        if (inDoubt)
+            for (const auto& [label, slip] : ran.slips)
+                if (slip.queued())
+                    m_state.db().markReprint(slip.row);
         failure = ran.notStored;
         if (!failure) {
             if (crashPoint)

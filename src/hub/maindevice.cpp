@@ -1,6 +1,7 @@
 #include "hub/maindevice.h"
 
 #include "state/appstate.h"
+#include "state/livereceived.h"
 #include "state/livesnapshot.h"
 
 #include <QCryptographicHash>
@@ -155,20 +156,14 @@ void MainDevice::tick() {
 void MainDevice::pushed(const LivePush& push, const ApiResult& result) {
     if (!result.ok()) {
         const ApiError& e = *result.error;
-        if (e.code == QLatin1String("main_superseded")) {
+        // The relay's reason is in the answer's "code".
+        const QString code = textMember(result.answer, "code");
+        if (code == QLatin1String("main_superseded")) {
             m_link.superseded = true;
             syncMainPush();
         }
         pushFailed(e.message,
-                   e.status == 409 || e.code == QLatin1String("main_taken") || m_link.superseded);
-        return finishTick();
-    }
-    const auto grant =
-        result.answer.is_object() ? result.answer.find("epoch") : result.answer.end();
-    if (grant != result.answer.end() && grant->is_number_integer() &&
-        grant->get<qint64>() != epoch()) {
-        granted(grant->get<qint64>(), result.answer);
-        pushSucceeded();
+                   e.status == 409 || code == QLatin1String("main_taken") || m_link.superseded);
         return finishTick();
     }
     Parsed<std::vector<Json>> commands = pushCommands(result.answer);
@@ -176,8 +171,16 @@ void MainDevice::pushed(const LivePush& push, const ApiResult& result) {
         pushFailed(commands.error, false);
         return finishTick();
     }
+    const auto grant =
+        result.answer.is_object() ? result.answer.find("epoch") : result.answer.end();
+    const bool isGrant = grant != result.answer.end() && grant->is_number_integer() &&
+                         grant->get<qint64>() != epoch();
+    // The orders and the record of the device before come first, then the commands.
+    if (isGrant)
+        granted(grant->get<qint64>(), result.answer);
     m_pushed.staticVersion = push.staticVersion;
-    m_pushed.dynHash = push.dynHash;
+    // A grant keeps the snapshot of the device before until this one pushes its own.
+    m_pushed.dynHash = isGrant ? QString() : push.dynHash;
     if (push.keepsAlive)
         m_pushed.lastBeatAtMs = m_state.clock().nowMs();
     m_ackId = 0;
@@ -253,13 +256,19 @@ void MainDevice::pushFailed(const QString& message, bool mainTaken) {
 void MainDevice::granted(qint64 epoch, const Json& answer) {
     m_epoch = epoch;
     m_state.saveLocal(QStringLiteral("live_epoch"), QString::number(epoch));
-    // What the device before applied is not applied again here.
+    // What the device before applied is not applied again here, and its running orders go on
+    // here rather than vanish from every screen.
     const auto handover = answer.find("handover");
-    if (handover != answer.end() && handover->is_object() && handover->contains("applied"))
-        m_outcomes.mergeApplied(AppliedRecord::fromJson((*handover)["applied"]));
-    // The relay keeps the device before's snapshot until this one pushes all of its own.
-    m_pushed = PushedSoFar();
-    m_ackId = 0;
+    if (handover != answer.end() && handover->is_object()) {
+        const Parsed<ReceivedSnapshot> before = parseSnapshot(*handover);
+        if (before.ok()) {
+            m_outcomes.mergeApplied(before.value->applied);
+            for (const QString& problem : m_state.takeOverOrders(*before.value)) {
+                qWarning().noquote() << "Taking over the orders:" << problem;
+                m_state.audit(QStringLiteral("Order not taken over"), problem);
+            }
+        }
+    }
     m_tickAgain = true;
     qInfo() << "This device is the main device now, grant" << epoch;
 }

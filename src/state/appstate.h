@@ -247,6 +247,11 @@ public:
     // them, its takings and its orders, except at the places `keep` holds (a change of this
     // device is on its way there).
     void showMain(const ReceivedSnapshot& snapshot, const std::function<bool(qint64)>& keep);
+    // The role of main device passed to this one: the running orders the device before held,
+    // as its last snapshot has them, become this device's, their dishes found by uid on this
+    // menu, stored in one transaction. A place where this device has a running order of its
+    // own keeps it. Answers what was left out, one line each.
+    QStringList takeOverOrders(const ReceivedSnapshot& before);
 
     // Order commands. Every change of an order, from this device's screens or from another
     // device, is one command with its rules in one place. submit: the signed-in staff member's

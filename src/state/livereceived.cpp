@@ -44,6 +44,14 @@ Parsed<ReceivedOrder> parseOrder(const Json& in) {
     if (!cart.ok())
         return Parsed<ReceivedOrder>::fail(cart.error);
     order.lines = std::move(*cart.value);
+    if (const auto dishes = in.find("dishes"); dishes != in.end() && dishes->is_object())
+        for (const auto& [key, ref] : dishes->items()) {
+            bool isKey = false;
+            const qint64 k = QString::fromStdString(key).toLongLong(&isKey);
+            QString error;
+            if (const std::optional<ItemRef> item = parseItemRef(ref, error); isKey && item)
+                order.dishes.set(k, *item);
+        }
     if (const auto sent = in.find("sent"); sent != in.end() && sent->is_object()) {
         Parsed<Cart> parsed = parseLines(*sent, "sent");
         if (!parsed.ok())

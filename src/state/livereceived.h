@@ -7,6 +7,7 @@
 #include "models/menuitem.h"
 #include "state/liveapplied.h"
 #include "state/liveparsed.h"
+#include "state/ordercommand.h"
 
 #include <optional>
 #include <QStringList>
@@ -16,7 +17,8 @@
 struct ReceivedOrder {
     QString uid; // the order's identity on the main device
     Cart lines;
-    std::optional<Cart> sent; // none: the kitchen has nothing of it
+    OrderedMap<qint64, ItemRef> dishes; // the lines' dishes by uid, for another menu's keys
+    std::optional<Cart> sent;           // none: the kitchen has nothing of it
     std::optional<QString> state;
     std::optional<qint64> since;
     std::optional<qint64> rounds;

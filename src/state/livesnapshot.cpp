@@ -45,6 +45,13 @@ Json orderJson(AppState& state, qint64 place, const OpenOrder& order) {
     Json object = Json::object();
     object["order"] = toUtf8(order.uid);
     object["lines"] = linesJson(order.cart);
+    // The dishes by their uid: a device that takes over the main role finds them on its own
+    // menu, whose cart keys are its own.
+    Json dishes = Json::object();
+    for (const auto& [key, qty] : order.cart)
+        if (const std::optional<ItemRef> ref = state.itemRefOf(key))
+            dishes[std::to_string(key)] = itemRefJson(*ref);
+    object["dishes"] = std::move(dishes);
     object["state"] = toUtf8(state.stateOf(place));
     object["since"] = state.sinceOf(place);
     object["rounds"] = order.rounds;

@@ -64,6 +64,12 @@ std::optional<ItemRef> itemRef(const Json& object, QString& error) {
         error = QStringLiteral("The command has no \"item\"");
         return std::nullopt;
     }
+    return parseItemRef(*found, error);
+}
+} // namespace
+
+std::optional<ItemRef> parseItemRef(const Json& ref, QString& error) {
+    const auto* found = &ref;
     const auto uid = text(*found, "uid", error);
     if (!uid || uid->isEmpty()) {
         error = QStringLiteral("The command's item has no uid");
@@ -82,9 +88,11 @@ std::optional<ItemRef> itemRef(const Json& object, QString& error) {
     return item;
 }
 
-Json itemJson(const ItemRef& item) {
+Json itemRefJson(const ItemRef& item) {
     return Json{{"uid", toUtf8(item.uid)}, {"half", item.half}, {"addons", item.addons}};
 }
+
+namespace {
 
 // Reads the member `name`, which the command must have, with `parse` into `into`; false with
 // `error` set when it is missing or wrong.
@@ -278,11 +286,11 @@ Json OrderCommand::toJson() const {
         out["actor"] = toUtf8(actor);
     switch (kind) {
     case Kind::Add:
-        out["item"] = itemJson(item);
+        out["item"] = itemRefJson(item);
         out["delta"] = delta;
         break;
     case Kind::Cancel:
-        out["item"] = itemJson(item);
+        out["item"] = itemRefJson(item);
         out["pinHash"] = toUtf8(pinHash);
         break;
     case Kind::Customer:

@@ -17,6 +17,9 @@ struct ItemRef {
 
     bool operator==(const ItemRef&) const = default;
 };
+// {"uid", "half", "addons"}; none with `error` set when it is not such an object.
+std::optional<ItemRef> parseItemRef(const Json& ref, QString& error);
+Json itemRefJson(const ItemRef& item);
 
 // One change of an order, whoever makes it: the counter's own screens, a staff phone or a
 // counter that follows the main device. The same command goes through the same rules on the
