@@ -263,6 +263,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!r.counter->state->live().status().link.liveError, 10'000);
     }
 
+    // The bill printer is out of order when a phone's payment comes: the bill is stored, the
+    // counter shows the slip that waits, the phone is told, and Retry prints it once.
+    void aBillThatDoesNotPrintIsToldAndPrintedAtRetry() {
+        r.seat(7, "Masala Tea");
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*r.cashier, *r.counter, 7), 10'000);
+        const QString port = r.counter->state->s("bill_port");
+        r.counter->state->setSetting("bill_port", "1"); // nothing listens there
+        const qsizetype printed = r.counter->billPrinter.jobs.size();
+        const qint64 bills = r.bills();
+        QVERIFY(!r.cashier->state->takePayment(7, PayMode::Cash).refusal);
+        QTRY_COMPARE_WITH_TIMEOUT(r.cashier->state->live().commandNote(7),
+                                  "Done, but the bill has not printed yet (Could not reach printer "
+                                  "127.0.0.1:1); the counter keeps trying",
+                                  10'000);
+        QCOMPARE(r.bills(), bills + 1);
+        const auto& problems = r.counter->jobs->queue().problems();
+        QCOMPARE(problems.size(), 1u);
+        QVERIFY(problems[0].what.startsWith("Bill INV/"));
+        QCOMPARE(problems[0].problem, "Could not reach printer 127.0.0.1:1");
+
+        r.counter->state->setSetting("bill_port", port);
+        r.counter->jobs->queue().retryNow();
+        QTRY_COMPARE_WITH_TIMEOUT(r.counter->billPrinter.jobs.size(), printed + 1, 10'000);
+        QTRY_VERIFY_WITH_TIMEOUT(r.counter->jobs->queue().problems().empty(), 10'000);
+        QTest::qWait(200);
+        QCOMPARE(r.counter->billPrinter.jobs.size(), printed + 1);
+    }
+
     void aManagersDiscountAndMoveFromAPhoneReachTheBill() {
         r.seat(10, "Paneer Butter Masala", 2);
         QTRY_VERIFY_WITH_TIMEOUT(shows(*r.manager, *r.counter, 10), 10'000);

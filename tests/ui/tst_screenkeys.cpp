@@ -2,6 +2,7 @@
 #include "support/appwindow.h"
 #include "support/kitchen.h"
 #include "support/named.h"
+#include "support/testprinter.h"
 
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
@@ -107,6 +108,35 @@ private slots:
         QTRY_COMPARE(c.eval("searchPill", "root.controller.currentIndex").toInt(), 2);
         c.key(Qt::Key_2, Qt::AltModifier);
         QTRY_COMPARE(c.eval("searchPill", "root.controller.currentIndex").toInt(), 1);
+        QVERIFY2(c.tablesTakeKeys(), qPrintable(c.focus()));
+        QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
+    }
+
+    // A kitchen ticket that did not print shows in red with Retry, which Tab reaches and Enter
+    // presses; once it prints the line goes and the keys are the screen's again.
+    void aSlipThatDidNotPrintIsRetriedByKeys_data() { addWindowSizes(); }
+    void aSlipThatDidNotPrintIsRetriedByKeys() {
+        QFETCH(QSize, size);
+        Counter c(size);
+        QVERIFY(c.ready());
+        c.state.setSetting("kot_host", "127.0.0.1");
+        c.state.setSetting("kot_port", "1"); // nothing listens there
+        c.state.change(5, tea, 1);
+        c.state.holdOrder(5);
+        QTRY_VERIFY(c.find("printProblemBanner"));
+        QCOMPARE(c.eval("printProblemBanner", "problems.text").toString(),
+                 "KOT Table 5 did not print: Could not reach printer 127.0.0.1:1. It is tried "
+                 "again by itself.");
+        c.shot(QStringLiteral("print-problem-%1").arg(size.width()));
+
+        TestPrinter kitchen;
+        c.state.setSetting("kot_port", QString::number(kitchen.port()));
+        for (int i = 0; i < 40 && c.focus() != "printRetryButton"; ++i)
+            c.key(Qt::Key_Tab);
+        QCOMPARE(c.focus(), "printRetryButton");
+        c.key(Qt::Key_Return);
+        QTRY_COMPARE(kitchen.jobs.size(), 1);
+        QTRY_VERIFY(!c.find("printProblemBanner"));
         QVERIFY2(c.tablesTakeKeys(), qPrintable(c.focus()));
         QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join('\n')));
     }

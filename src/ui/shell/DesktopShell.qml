@@ -201,6 +201,7 @@ FocusScope {
             id: printBanner
             anchors.top: banner.bottom
             width: parent.width
+            keysBackTo: content
         }
         TabContent {
             id: content

@@ -23,6 +23,7 @@ Rectangle {
             id: printBanner
             anchors.top: banner.bottom
             width: parent.width
+            keysBackTo: phoneContent
         }
         Row {
             id: who
@@ -43,6 +44,7 @@ Rectangle {
             }
         }
         TabContent {
+            id: phoneContent
             anchors.top: who.bottom
             anchors.bottom: parent.bottom
             width: parent.width

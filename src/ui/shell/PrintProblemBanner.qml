@@ -7,7 +7,13 @@ Rectangle {
     id: banner
     objectName: "printProblemBanner"
     property alias problems: view
+    // Where the keys go when the line leaves while Retry has them.
+    property Item keysBackTo: null
     visible: view.text.length > 0
+    onVisibleChanged: {
+        if (!visible && retry.activeFocus && keysBackTo)
+            keysBackTo.forceActiveFocus()
+    }
     height: visible ? Math.max(48, Math.max(line.implicitHeight, retry.implicitHeight) + 12) : 0
     color: Theme.paleRed
 
