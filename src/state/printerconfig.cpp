@@ -42,3 +42,16 @@ PrinterConfig printerConfig(const AppState& state, const QString& prefix) {
 PrinterConfig kotPrinter(const AppState& state) {
     return printerConfig(state, QStringLiteral("kot"));
 }
+
+std::optional<QString> mainPrinterWarning(const AppState& state) {
+    const bool noKitchen = state.kotMode() && !kotPrinter(state).isSet();
+    const bool noBill = !printerConfig(state, QStringLiteral("bill")).isSet();
+    if (!noKitchen && !noBill)
+        return std::nullopt;
+    const QString what = noKitchen && noBill ? QStringLiteral("kitchen or bill printer")
+                         : noKitchen         ? QStringLiteral("kitchen printer")
+                                             : QStringLiteral("bill printer");
+    return QStringLiteral("No %1 is set up on this device: as the main device it prints for "
+                          "every device, and until one is set up those slips wait here.")
+        .arg(what);
+}

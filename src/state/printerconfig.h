@@ -2,6 +2,7 @@
 
 #include "models/business.h"
 
+#include <optional>
 #include <QString>
 
 class AppState;
@@ -30,3 +31,6 @@ struct PrinterConfig {
 PrinterConfig printerConfig(const AppState& state, const QString& prefix);
 // Cancelled-item tickets always go here, never through the routes.
 PrinterConfig kotPrinter(const AppState& state);
+// What a device about to hold every device's orders lacks for printing them: none when its
+// kitchen printer (while tickets are on) and its bill printer are set up.
+std::optional<QString> mainPrinterWarning(const AppState& state);

@@ -5,6 +5,7 @@
 #include "livedevice.h"
 #include "support/named.h"
 #include "support/serverprocess.h"
+#include "ui/more/morecontroller.h"
 
 #include <QtTest>
 
@@ -107,7 +108,16 @@ private slots:
         silence();
         QTest::qWait(3'000);
         QCOMPARE(mainId(), "");
-        front->state->setMainDevice(true);
+        // The More screen offers it: its switch shows off, and turning it on asks for the role.
+        MoreController more;
+        more.setState(front->state.get());
+        QVariantMap row;
+        for (const QVariant& entry : more.entries())
+            if (entry.toMap()["key"] == "main")
+                row = entry.toMap();
+        QCOMPARE(row["checked"].toBool(), false);
+        QVERIFY(row["note"].toString().startsWith("Another device is the main device now."));
+        more.setSwitch("main", true);
         QTRY_COMPARE_WITH_TIMEOUT(mainId(), front->state->deviceId(), 10'000);
         QVERIFY(front->state->canTransact());
         QCOMPARE(bills(*front) + bills(back), 1);

@@ -199,8 +199,21 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.window));
         w.window->resize(1280, 1100);
         QTRY_VERIFY(w.find("switch_main"));
+        // Without printers it says so before it takes the role, and no more once it has.
+        const auto note = [&] {
+            QQuickItem* row = w.find("entry_main");
+            QQuickItem* line = row ? w.find("note", row) : nullptr;
+            return line ? line->property("text").toString() : QString();
+        };
+        w.state.setSetting("kot_host", "");
+        w.state.setSetting("bill_host", "");
+        QTRY_COMPARE(note(), "No kitchen or bill printer is set up on this device: as the main "
+                             "device it prints for every device, and until one is set up those "
+                             "slips wait here.");
+        w.shot("more-main-without-printers");
         w.click("switch_main");
         QVERIFY(w.state.isMain());
+        QTRY_COMPARE(note(), QString());
         QCOMPARE(w.stored("live_enabled"), "1");
         // Prints from the other devices: one row per person who is not kitchen.
         w.open("PrinterScreen.qml");
@@ -222,6 +235,7 @@ private slots:
         QVERIFY(!w.find("switch_main"));
         w.click("entry_makemain");
         QTRY_VERIFY(w.find("makeMainText"));
+        QVERIFY(w.text("makeMainWarning").startsWith("No kitchen or bill printer"));
         w.shot("more-makemain");
         QCOMPARE(w.focus(), "accept@layer"); // the dialog has the keys
         QTest::keyClick(w.window, Qt::Key_Escape);

@@ -109,7 +109,7 @@ Item {
                     width: column.width
                     // A long switch title takes two lines on a phone.
                     height: modelData.kind === "choice" && column.width < 420
-                            ? 104 : Math.max(58, entryTitle.height + 28)
+                            ? 104 : Math.max(58, entryTitle.height + (entryNote.visible ? entryNote.height + 4 : 0) + 28)
                     readonly property bool isTile: modelData.kind === "tile"
                     // A tile is a stop of the Tab road; Enter or Space opens it.
                     activeFocusOnTab: isTile
@@ -137,7 +137,8 @@ Item {
                         textFormat: Text.PlainText
                         objectName: "title"
                         x: 18
-                        y: entry.modelData.kind === "choice" && column.width < 420 ? 14 : (entry.height - height) / 2
+                        y: entry.modelData.kind === "choice" && column.width < 420 ? 14
+                           : (entry.height - height - (entryNote.visible ? entryNote.height + 4 : 0)) / 2
                         width: parent.width - 36 - (entry.modelData.kind === "switch" ? 60 : 0)
                                 - (entry.modelData.kind === "choice" && column.width >= 420 ? 230 : 0)
                         wrapMode: Text.Wrap
@@ -148,6 +149,21 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 15
                         font.bold: true
+                    }
+                    Text {
+                        id: entryNote
+                        objectName: "note"
+                        textFormat: Text.PlainText
+                        visible: !!entry.modelData.note
+                        x: 18
+                        anchors.top: entryTitle.bottom
+                        anchors.topMargin: 4
+                        width: entryTitle.width
+                        wrapMode: Text.Wrap
+                        text: entry.modelData.note || ""
+                        color: Theme.red
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
                     }
                     Icon {
                         visible: entry.modelData.kind === "tile"
@@ -305,6 +321,17 @@ Item {
             font.family: Theme.fontFamily
             font.pixelSize: 14
             text: "This phone will download the restaurant data, keep working when the internet is gone, and take the orders and payments of the other devices. Keep it charged, with the screen on. Only one device can be the main device."
+        }
+        Text {
+            objectName: "makeMainWarning"
+            visible: more.mainPrinterWarning.length > 0
+            width: parent.width
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            color: Theme.red
+            font.family: Theme.fontFamily
+            font.pixelSize: 14
+            text: more.mainPrinterWarning
         }
         DialogButtons {
             id: makeMainButtons

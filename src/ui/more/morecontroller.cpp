@@ -1,6 +1,7 @@
 #include "ui/more/morecontroller.h"
 
 #include "state/appversion.h"
+#include "state/printerconfig.h"
 #include "state/roles.h"
 #include "ui/common/storeguard.h"
 
@@ -65,11 +66,22 @@ QVariantList MoreController::entries() const {
     if (mayRunMain()) {
         if (m_state->canBecomeMain())
             out << dialogTile("makemain", QStringLiteral("Make this the main device"));
-        if (!m_state->isStaffPhone())
-            out << switchRow("main",
-                             QStringLiteral("This is the main device (works offline, "
-                                            "prints for all)"),
-                             m_state->isMain());
+        if (!m_state->isStaffPhone()) {
+            // A device the role passed from shows off: turning it on asks for the role again.
+            const bool superseded = m_state->live().status().link.superseded;
+            QVariantMap row = switchRow("main",
+                                        QStringLiteral("This is the main device (works offline, "
+                                                       "prints for all)"),
+                                        m_state->isMain() && !superseded);
+            // Said before the switch is turned on, not after the first lost ticket.
+            if (superseded)
+                row.insert(QStringLiteral("note"),
+                           QStringLiteral("Another device is the main device now. Turn this on "
+                                          "to make this one the main device again."));
+            else if (!m_state->isMain())
+                row.insert(QStringLiteral("note"), mainPrinterWarning());
+            out << row;
+        }
     }
     if (!manage)
         return out;
@@ -92,6 +104,10 @@ QVariantList MoreController::entries() const {
 
 QString MoreController::versionText() const {
     return QStringLiteral("%1 %2").arg(QLatin1String(appName), QLatin1String(appVersion));
+}
+
+QString MoreController::mainPrinterWarning() const {
+    return m_state ? ::mainPrinterWarning(*m_state).value_or(QString()) : QString();
 }
 
 QString MoreController::tablesText() const {

@@ -20,6 +20,8 @@ class MoreController : public StateView {
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QString tablesText READ tablesText NOTIFY changed)
+    // Shown before this device takes the main role: the printers it lacks for it; "" when none.
+    Q_PROPERTY(QString mainPrinterWarning READ mainPrinterWarning NOTIFY changed)
 
 public:
     using StateView::StateView;
@@ -30,6 +32,7 @@ public:
     QVariantList entries() const;
     QString versionText() const;
     QString tablesText() const;
+    QString mainPrinterWarning() const;
 
     Q_INVOKABLE void lock();
     // The switches "main" (its own roles), "keep_awake", "kot" and "service" and the "grid" choice
