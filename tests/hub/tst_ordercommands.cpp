@@ -266,14 +266,14 @@ private slots:
     // The bill printer is out of order when a phone's payment comes: the bill is stored, the
     // counter shows the slip that waits, the phone is told, and Retry prints it once.
     void aBillThatDoesNotPrintIsToldAndPrintedAtRetry() {
-        r.seat(7, "Masala Tea");
-        QTRY_VERIFY_WITH_TIMEOUT(shows(*r.cashier, *r.counter, 7), 10'000);
+        r.seat(11, "Masala Tea");
+        QTRY_VERIFY_WITH_TIMEOUT(shows(*r.cashier, *r.counter, 11), 10'000);
         const QString port = r.counter->state->s("bill_port");
         r.counter->state->setSetting("bill_port", "1"); // nothing listens there
         const qsizetype printed = r.counter->billPrinter.jobs.size();
         const qint64 bills = r.bills();
-        QVERIFY(!r.cashier->state->takePayment(7, PayMode::Cash).refusal);
-        QTRY_COMPARE_WITH_TIMEOUT(r.cashier->state->live().commandNote(7),
+        QVERIFY(!r.cashier->state->takePayment(11, PayMode::Cash).refusal);
+        QTRY_COMPARE_WITH_TIMEOUT(r.cashier->state->live().commandNote(11),
                                   "Done, but the bill has not printed yet (Could not reach printer "
                                   "127.0.0.1:1); the counter keeps trying",
                                   10'000);

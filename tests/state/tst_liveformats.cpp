@@ -116,8 +116,11 @@ private slots:
         QCOMPARE(memberNames(dyn["carts"]), QStringList({"4", "1001"}));
         const Json& table = dyn["carts"]["4"];
         QCOMPARE(memberNames(table),
-                 QStringList({"order", "lines", "state", "since", "rounds", "sent"}));
+                 QStringList({"order", "lines", "dishes", "state", "since", "rounds", "sent"}));
         QCOMPARE(table["order"], Json(toUtf8(state.orderAt(4)->uid)));
+        // The dishes by uid, for a device whose own menu has other keys.
+        QCOMPARE(table["dishes"][std::to_string(other)],
+                 (Json{{"uid", toUtf8(state.menu().back().uid)}, {"half", true}, {"addons", 0}}));
         QCOMPARE(table["lines"], (Json{{std::to_string(chai), 2}, {std::to_string(other), 1}}));
         QCOMPARE(table["sent"], (Json{{std::to_string(chai), 2}}));
         QCOMPARE(table["state"], Json("cooking"));
