@@ -18,17 +18,22 @@ AppState::Cancellation AppState::cancelSentCore(qint64 place, qint64 key, const 
     OpenOrder* order = m_orders.find(Place(place));
     if (!order || order->cart.value(key, 0) < 1)
         return {QStringLiteral("Item not in this order"), {}, {}};
-    Cart cart = order->cart;
-    if (qint64& qty = *cart.get(key); --qty < 1)
-        cart.remove(key);
     const MenuItem* item = menuItem(cartKeyItemId(key));
-    // Stored first, with the CANCELLED ticket for the kitchen: a store failure leaves the order
-    // as it was. The ticket goes to the KOT printer itself, never routed, and is skipped when
-    // tickets are off, that printer is not set up or the dish is no longer on the menu.
+    // The order without the unit, in memory first so that its details are written with it.
+    const OpenOrder before = *order;
+    if (qint64& qty = *order->cart.get(key); --qty < 1)
+        order->cart.remove(key);
+    if (qint64* q = order->sent.get(key); q && *q > 0 && --*q == 0)
+        order->sent.remove(key);
+    // The cart, what the kitchen has of it and the CANCELLED ticket reach the file together: a
+    // store failure leaves the order as it was, and a restart never sends the dish again. The
+    // ticket goes to the KOT printer itself, never routed, and is skipped when tickets are off,
+    // that printer is not set up or the dish is no longer on the menu.
     QueuedSlip ticket;
-    {
+    try {
         WriteTransaction t = m_db.transaction();
-        m_db.saveCart(place, cart);
+        const QString meta = orderMetaText();
+        m_db.saveCarts({{place, order->cart}}, meta);
         if (kotMode() && item) {
             Cart one;
             one.set(key, 1);
@@ -39,10 +44,11 @@ AppState::Cancellation AppState::cancelSentCore(qint64 place, qint64 key, const 
             ticket.problem.reset();
         }
         t.commit();
+        m_settings.insert(QStringLiteral("ometa"), meta);
+    } catch (...) {
+        *order = before;
+        throw;
     }
-    order->cart = std::move(cart);
-    if (qint64* q = order->sent.get(key); q && *q > 0 && --*q == 0)
-        order->sent.remove(key);
     audit(QStringLiteral("Sent item cancelled"),
           QStringLiteral("%1: %2, approved by %3")
               .arg(placeLabel(place), item ? lineName(*item, key) : QString::number(key),

@@ -90,6 +90,21 @@ private slots:
         QCOMPARE(c.state->sentQty(4, tea), 0);
     }
 
+    // A cancelled unit of a dish the kitchen has is stored with what the kitchen has left: after
+    // a restart the dish added after the ticket is still the one to send.
+    void aCancellationIsKeptWithTheKitchensQuantities() {
+        Counter c;
+        c.state->change(4, tea, 2);
+        QVERIFY(c.state->holdOrder(4).ticket.queued());
+        c.state->change(4, tea, 1);
+        QVERIFY(!c.state->cancelSentItem(4, tea, "1111").refusal);
+        QCOMPARE(c.state->sentQty(4, tea), 1);
+        c.restart();
+        QCOMPARE(c.state->cartOf(4).value(tea), 2);
+        QCOMPARE(c.state->sentQty(4, tea), 1);
+        QCOMPARE(cartToJson(c.state->pendingKot(4)), R"({"1000":1})");
+    }
+
     // A paid order's last ticket and bill are queued in the bill's own transaction.
     void aPaymentQueuesItsLastTicketAndBill() {
         Counter c;
