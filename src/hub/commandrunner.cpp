@@ -99,14 +99,16 @@ void CommandRunner::apply(const Json& raw, std::function<void(Refusal)> done) {
     auto notes = std::make_shared<QStringList>();
     std::vector<QFuture<void>> prints;
     for (const auto& [label, slip] : ran.slips)
-        prints.push_back(m_prints.slipOutcome(slip).then(
-            &m_state, [notes, label = label, queued = slip.queued()](PrintResult problem) {
+        prints.push_back(
+            m_prints.slipOutcome(slip).then(&m_state, [notes, label = label](SlipOutcome problem) {
                 if (!problem)
                     return;
-                *notes << (queued ? QStringLiteral("%1 has not printed yet (%2); the counter "
-                                                   "keeps trying")
-                                  : QStringLiteral("%1 could not print: %2"))
-                              .arg(label, *problem);
+                // A printer that failed is tried again; one that is not set up is not there.
+                *notes << (problem->problem == PrintProblem::PrinterFailed
+                               ? QStringLiteral("%1 has not printed yet (%2); the counter keeps "
+                                                "trying")
+                               : QStringLiteral("%1 could not print: %2"))
+                              .arg(label, problem->text);
             }));
     const QString cid = command ? command->cid : QString();
     const qint64 seq = command ? command->seq.value_or(0) : 0;

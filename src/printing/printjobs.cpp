@@ -13,34 +13,42 @@ QFuture<KotOutcome> PrintJobs::printKot(qint64 place) {
     return ticketOutcome(result.ticket);
 }
 
-QFuture<PrintResult> PrintJobs::slipOutcome(const QueuedSlip& slip) {
+QFuture<SlipOutcome> PrintJobs::slipOutcome(const QueuedSlip& slip) {
     if (!slip.queued())
-        return readyFuture(PrintResult(slip.problem));
+        return readyFuture(slip.problem);
     return m_queue.firstTry(slip.row);
 }
 
 QFuture<KotOutcome> PrintJobs::ticketOutcome(const QueuedSlip& slip) {
     if (!slip.queued())
-        return readyFuture(KotOutcome{slip.problem, false});
-    return m_queue.firstTry(slip.row).then([](PrintResult r) { return KotOutcome{r, !r}; });
+        return readyFuture(
+            KotOutcome{slip.problem ? PrintResult(slip.problem->text) : PrintResult(), false});
+    return m_queue.firstTry(slip.row).then([](SlipOutcome r) {
+        return KotOutcome{r ? PrintResult(r->text) : PrintResult(), !r};
+    });
 }
 
-QFuture<PrintResult> PrintJobs::printBill(const BillRecord& bill, const QString& by) {
+QFuture<SlipOutcome> PrintJobs::printBill(const BillRecord& bill, const QString& by) {
     const PrinterConfig printer =
         printerConfig(m_state, routeFor(m_state, by, QStringLiteral("bill")));
     if (!printer.isSet())
-        return readyFuture(PrintResult(QStringLiteral("No printer set up")));
-    return m_printers.sendToPrinter(
-        printer, buildBill(bill, Business::fromSettings(m_state.settings()), printer.characters()));
+        return readyFuture(
+            SlipOutcome(PrintFailure{PrintProblem::NotSetUp, QStringLiteral("No printer set up")}));
+    return m_printers
+        .sendToPrinter(printer, buildBill(bill, Business::fromSettings(m_state.settings()),
+                                          printer.characters()))
+        .then([](PrintResult r) {
+            return r ? SlipOutcome(PrintFailure{PrintProblem::PrinterFailed, *r}) : SlipOutcome();
+        });
 }
 
 QFuture<Refusal> PrintJobs::cancelSentItem(qint64 place, qint64 key, const QString& pin) {
     const AppState::Cancellation done = m_state.cancelSentItem(place, key, pin);
     if (done.refusal || !done.ticket.queued())
         return readyFuture(done.refusal);
-    return m_queue.firstTry(done.ticket.row).then([](PrintResult r) -> Refusal {
+    return m_queue.firstTry(done.ticket.row).then([](SlipOutcome r) -> Refusal {
         if (r)
-            return QStringLiteral("Cancelled, but the KOT could not print: ") + *r;
+            return QStringLiteral("Cancelled, but the KOT could not print: ") + r->text;
         return std::nullopt;
     });
 }

@@ -25,9 +25,9 @@ public:
     QFuture<KotOutcome> printKot(qint64 place);
     // The first try of a slip an operation queued; an unqueued one answers why at once.
     QFuture<KotOutcome> ticketOutcome(const QueuedSlip& slip);
-    QFuture<PrintResult> slipOutcome(const QueuedSlip& slip);
+    QFuture<SlipOutcome> slipOutcome(const QueuedSlip& slip);
     // A reprint of a stored bill, straight to the printer: the person asking sees the answer.
-    QFuture<PrintResult> printBill(const BillRecord& bill, const QString& by = QString());
+    QFuture<SlipOutcome> printBill(const BillRecord& bill, const QString& by = QString());
     // The manager's cancellation, then its CANCELLED ticket on the KOT printer (never routed).
     QFuture<Refusal> cancelSentItem(qint64 place, qint64 key, const QString& pin);
 

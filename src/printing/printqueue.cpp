@@ -56,15 +56,15 @@ PrintQueue::PrintQueue(AppState& state, const Printers& printers, QObject* paren
     m_next.start(0);
 }
 
-QFuture<PrintResult> PrintQueue::firstTry(qint64 row) {
+QFuture<SlipOutcome> PrintQueue::firstTry(qint64 row) {
     if (const auto answer = m_firstAnswers.constFind(row); answer != m_firstAnswers.constEnd())
         return readyFuture(*answer);
     auto& promise = m_firstTries[row];
     if (!promise) {
-        promise = std::make_shared<QPromise<PrintResult>>();
+        promise = std::make_shared<QPromise<SlipOutcome>>();
         promise->start();
     }
-    QFuture<PrintResult> future = promise->future();
+    QFuture<SlipOutcome> future = promise->future();
     m_next.start(0);
     return future;
 }
@@ -96,7 +96,8 @@ void PrintQueue::take() {
             ++it;
             continue;
         }
-        it.value()->addResult(PrintResult(QStringLiteral("The slip was not stored")));
+        it.value()->addResult(SlipOutcome(
+            PrintFailure{PrintProblem::PrinterFailed, QStringLiteral("The slip was not stored")}));
         it.value()->finish();
         it = m_firstTries.erase(it);
     }
@@ -104,7 +105,7 @@ void PrintQueue::take() {
     qint64 nextAt = 0;
     // Printers whose earlier slip waits for its next try, with why: later ones keep their order
     // behind it, and whoever waits for their first try is told at once.
-    QHash<QString, QString> waiting;
+    QHash<QString, PrintFailure> waiting;
     for (const Db::PrintRow& row : queue) {
         if (m_sending.contains(row.id) || row.sending)
             continue;
@@ -116,7 +117,7 @@ void PrintQueue::take() {
         if (m_busyPrinters.contains(printer))
             continue;
         if (row.nextAt > now) {
-            waiting.insert(printer, row.problem);
+            waiting.insert(printer, PrintFailure{PrintProblem::PrinterFailed, row.problem});
             nextAt = nextAt ? std::min(nextAt, row.nextAt) : row.nextAt;
             continue;
         }
@@ -138,27 +139,32 @@ PrintQueue::Slip PrintQueue::slipOf(const Db::PrintRow& row) const {
         if (id != body.end() && id->is_number_integer())
             stored = m_state.db().billById(id->get<qint64>());
         if (!stored) {
-            slip.problem = QStringLiteral("The bill of this slip is not in the store");
+            slip.problem =
+                PrintFailure{PrintProblem::PrinterFailed,
+                             QStringLiteral("The bill of this slip is not in the store")};
             return slip;
         }
         const BillRecord bill = billFromRow(*stored);
         slip.what = QStringLiteral("Bill ") + bill.number;
         if (!slip.printer.isSet()) {
-            slip.problem = QStringLiteral("No printer set up");
+            slip.problem =
+                PrintFailure{PrintProblem::NotSetUp, QStringLiteral("No printer set up")};
             return slip;
         }
         slip.bytes = buildBill(bill, Business::fromSettings(m_state.settings()), width);
     } else {
         const std::optional<TicketSlip> ticket = TicketSlip::fromJson(row.body);
         if (!ticket) {
-            slip.problem = QStringLiteral("The ticket of this slip cannot be read");
+            slip.problem = PrintFailure{PrintProblem::PrinterFailed,
+                                        QStringLiteral("The ticket of this slip cannot be read")};
             return slip;
         }
         slip.what =
             (ticket->cancelled ? QStringLiteral("CANCELLED KOT ") : QStringLiteral("KOT ")) +
             ticket->title;
         if (!slip.printer.isSet()) {
-            slip.problem = QStringLiteral("KOT printer is not set up");
+            slip.problem =
+                PrintFailure{PrintProblem::NotSetUp, QStringLiteral("KOT printer is not set up")};
             return slip;
         }
         slip.bytes = buildKot(width, m_state.menu(), ticket->items, ticket->name, ticket->title,
@@ -177,7 +183,7 @@ void PrintQueue::send(const Db::PrintRow& row) {
         if (!slip.problem)
             m_state.db().printStarting(row.id); // stored before a byte leaves
     } catch (const std::exception& e) {
-        slip.problem = QString::fromUtf8(e.what());
+        slip.problem = PrintFailure{PrintProblem::PrinterFailed, QString::fromUtf8(e.what())};
     }
     if (slip.problem)
         return answered(row, QString(), slip.problem);
@@ -187,16 +193,19 @@ void PrintQueue::send(const Db::PrintRow& row) {
     m_printers.sendToPrinter(slip.printer, slip.bytes)
         .then(this, [self, row, printer = slip.printerKey](PrintResult result) {
             if (self)
-                self->answered(row, printer, std::move(result));
+                self->answered(row, printer,
+                               result
+                                   ? SlipOutcome(PrintFailure{PrintProblem::PrinterFailed, *result})
+                                   : SlipOutcome());
         });
 }
 
-void PrintQueue::answered(const Db::PrintRow& row, const QString& printer, PrintResult result) {
+void PrintQueue::answered(const Db::PrintRow& row, const QString& printer, SlipOutcome result) {
     m_sending.remove(row.id);
     m_busyPrinters.remove(printer);
     try {
         if (result)
-            m_state.db().printFailed(row.id, *result,
+            m_state.db().printFailed(row.id, result->text,
                                      m_state.clock().nowMs() + retryAfterMs(row.attempts + 1));
         else
             m_state.db().printDone(row.id);
@@ -205,13 +214,13 @@ void PrintQueue::answered(const Db::PrintRow& row, const QString& printer, Print
         qWarning() << "Could not record a print's answer:" << e.what();
     }
     if (result)
-        qWarning().noquote() << "A slip did not print and is tried again:" << *result;
+        qWarning().noquote() << "A slip did not print and is tried again:" << result->text;
     settleFirstTry(row.id, result);
     readProblems();
     m_next.start(0);
 }
 
-void PrintQueue::settleFirstTry(qint64 row, const PrintResult& result) {
+void PrintQueue::settleFirstTry(qint64 row, const SlipOutcome& result) {
     constexpr qsizetype kept = 256;
     if (!m_firstAnswers.contains(row)) {
         if (m_firstAnswers.size() >= kept)
@@ -231,8 +240,12 @@ void PrintQueue::readProblems() {
     std::vector<Problem> problems;
     try {
         for (const Db::PrintRow& row : m_state.db().printQueue())
-            if (row.attempts > 0)
-                problems.push_back({row.id, slipOf(row).what, row.problem});
+            if (row.attempts > 0) {
+                const Slip slip = slipOf(row);
+                problems.push_back(
+                    {row.id, slip.what, row.problem,
+                     slip.problem ? slip.problem->problem : PrintProblem::PrinterFailed});
+            }
     } catch (const std::exception& e) {
         qWarning() << "Could not read the print queue:" << e.what();
         return;

@@ -2,6 +2,7 @@
 
 #include "db/db.h"
 #include "printing/printers.h"
+#include "state/commandresult.h"
 
 #include <memory>
 #include <QFuture>
@@ -29,13 +30,14 @@ public:
 
     // The first try of a queued slip: nothing when it printed, else why not (the slip stays
     // queued and is tried again). A slip that is not in the queue answers at once.
-    QFuture<PrintResult> firstTry(qint64 row);
+    QFuture<SlipOutcome> firstTry(qint64 row);
 
     // A slip that failed and waits for its next try.
     struct Problem {
         qint64 row = 0;
         QString what;    // "KOT Table 4 · Round 2", "Bill INV/25-26/0007"
         QString problem; // why the last try failed
+        PrintProblem kind = PrintProblem::PrinterFailed;
     };
     const std::vector<Problem>& problems() const { return m_problems; }
     // Every waiting slip is tried now.
@@ -47,8 +49,8 @@ signals:
 private:
     void take();
     void send(const Db::PrintRow& row);
-    void answered(const Db::PrintRow& row, const QString& printer, PrintResult result);
-    void settleFirstTry(qint64 row, const PrintResult& result);
+    void answered(const Db::PrintRow& row, const QString& printer, SlipOutcome result);
+    void settleFirstTry(qint64 row, const SlipOutcome& result);
     void readProblems();
     // The slip's bytes and printer; or why it cannot print now.
     struct Slip {
@@ -56,7 +58,7 @@ private:
         PrinterConfig printer;
         QString printerKey;
         QString what;
-        PrintResult problem;
+        SlipOutcome problem;
     };
     Slip slipOf(const Db::PrintRow& row) const;
 
@@ -65,8 +67,8 @@ private:
     QTimer m_next;
     QSet<QString> m_busyPrinters;
     QSet<qint64> m_sending;
-    QHash<qint64, std::shared_ptr<QPromise<PrintResult>>> m_firstTries;
+    QHash<qint64, std::shared_ptr<QPromise<SlipOutcome>>> m_firstTries;
     // The first answers of the latest slips, for whoever asks after the slip was tried.
-    QHash<qint64, PrintResult> m_firstAnswers;
+    QHash<qint64, SlipOutcome> m_firstAnswers;
     std::vector<Problem> m_problems;
 };

@@ -17,11 +17,21 @@ struct Actor {
     Role role = Role::Waiter;
 };
 
+// Why a slip did not print: no printer is set up for it, or the printer failed, its message
+// saying how. Screens word the two apart by this, never by the message's text.
+enum class PrintProblem { NotSetUp, PrinterFailed };
+struct PrintFailure {
+    PrintProblem problem = PrintProblem::PrinterFailed;
+    QString text;
+};
+// What became of a slip: nothing when it printed.
+using SlipOutcome = std::optional<PrintFailure>;
+
 // A slip the store keeps for its printer until it has printed: its print-queue row, or why
 // none was queued (no printer set up for it). Neither when there was nothing to print.
 struct QueuedSlip {
     qint64 row = 0;
-    Refusal problem;
+    SlipOutcome problem;
     bool queued() const { return row > 0; }
 };
 

@@ -25,8 +25,9 @@ QueuedSlip AppState::queueSlip(const WriteTransaction& t, const QString& kind,
                             routeFor(*this, routeBy,
                                      ticket ? QStringLiteral("kot") : QStringLiteral("bill")));
     if (!printer.isSet())
-        return QueuedSlip{0, ticket ? QStringLiteral("KOT printer is not set up")
-                                    : QStringLiteral("No printer set up")};
+        return QueuedSlip{0, PrintFailure{PrintProblem::NotSetUp,
+                                          ticket ? QStringLiteral("KOT printer is not set up")
+                                                 : QStringLiteral("No printer set up")}};
     const qint64 row = m_db._queuePrint(t, kind, routeBy, body);
     emit slipQueued();
     return QueuedSlip{row, std::nullopt};

@@ -267,7 +267,8 @@ CommandResult AppState::effect(const OrderCommand& c, const Actor& actor) {
             return result; // the main device prints it
         result.ticket = sendToKitchen(place, routeBy);
         // A ticket with nowhere to print is not sent: the sender is told, nothing changes.
-        result.refusal = result.ticket.problem;
+        if (result.ticket.problem)
+            result.refusal = result.ticket.problem->text;
         break;
     case Kind::Pay:
         if (!holds)

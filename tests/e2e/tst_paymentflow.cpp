@@ -168,8 +168,11 @@ private slots:
         c.state->change(4, tea, 1);
         QCOMPARE(wait(c.jobs.printKot(4)).message.value_or(""), "KOT printer is not set up");
         const Payment paid = c.state->takePayment(4, PayMode::Cash);
-        QCOMPARE(wait(c.jobs.slipOutcome(paid.billPrint)).value_or(""), "No printer set up");
-        QCOMPARE(wait(c.jobs.printBill(*paid.bill)).value_or(""), "No printer set up");
+        for (const SlipOutcome& bill :
+             {wait(c.jobs.slipOutcome(paid.billPrint)), wait(c.jobs.printBill(*paid.bill))}) {
+            QVERIFY(bill && bill->problem == PrintProblem::NotSetUp);
+            QCOMPARE(bill->text, "No printer set up");
+        }
         QCOMPARE(c.store.db->rows("SELECT COUNT(*) n FROM bills")[0]["n"].toInt(),
                  1); // stored all the same
     }

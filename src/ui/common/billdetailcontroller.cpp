@@ -12,12 +12,12 @@ QVariantMap amount(const QString& label, const QString& value, bool bold = false
     return {{"label", label}, {"value", value}, {"bold", bold}};
 }
 
-QString printAnswerText(const PrintResult& answer) {
+QString printAnswerText(const SlipOutcome& answer) {
     if (!answer)
         return QStringLiteral("Bill sent to printer");
-    if (*answer == QLatin1String("No printer set up"))
+    if (answer->problem == PrintProblem::NotSetUp)
         return QStringLiteral("No printer set up (More > Printers)");
-    return QStringLiteral("Printer error: ") + *answer;
+    return QStringLiteral("Printer error: ") + answer->text;
 }
 } // namespace
 
@@ -90,7 +90,7 @@ void BillDetailController::reprint() {
     if (!m_state || !found() || voided())
         return;
     if (!m_printing) {
-        emit message(printAnswerText(QStringLiteral("No printer set up")));
+        emit message(printAnswerText(PrintFailure{PrintProblem::NotSetUp, QString()}));
         return;
     }
     BillRecord bill;
@@ -106,12 +106,12 @@ void BillDetailController::reprint() {
     // sheet has gone by the time the printer answers.
     onAnswer(m_printing->jobs().printBill(bill).then(
                  state,
-                 [state, number](PrintResult answer) {
+                 [state, number](SlipOutcome answer) {
                      if (!answer)
                          state->audit(QStringLiteral("Bill reprinted"), number);
                      return answer;
                  }),
-             this, [this](const PrintResult& answer) { emit message(printAnswerText(answer)); });
+             this, [this](const SlipOutcome& answer) { emit message(printAnswerText(answer)); });
 }
 
 QString BillDetailController::voidBill(const QString& reason, const QString& pin) {

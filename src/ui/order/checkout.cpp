@@ -38,7 +38,7 @@ namespace {
 // The two prints of a payment answer in any order; the toast waits for both.
 struct PaymentPrints {
     std::optional<KotOutcome> kot;
-    std::optional<PrintResult> bill;
+    std::optional<SlipOutcome> bill;
     Refusal afterwards; // what failed after the bill was stored
 
     bool done() const { return kot && bill; }
@@ -50,10 +50,10 @@ struct PaymentPrints {
             parts << QStringLiteral("KOT printed");
         if (!*bill)
             parts << QStringLiteral("Bill printed");
-        else if (**bill == QLatin1String("No printer set up"))
+        else if ((*bill)->problem == PrintProblem::NotSetUp)
             parts << QStringLiteral("No printer set up (More > Printers)");
         else
-            parts << **bill;
+            parts << (*bill)->text;
         if (afterwards)
             parts << *afterwards;
         return parts.join(QStringLiteral(" · "));
@@ -102,7 +102,7 @@ bool Checkout::pay(qint64 place, const QString& modeText) {
                  report();
              });
     onAnswer(m_printing.jobs().slipOutcome(payment.billPrint), this,
-             [prints, report](const PrintResult& result) {
+             [prints, report](const SlipOutcome& result) {
                  prints->bill = result;
                  report();
              });
