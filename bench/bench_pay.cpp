@@ -1,6 +1,7 @@
-// AppState::pay of a three-line order on a store with 500,000 bills: the bill number, the bill
-// and outbox inserts, the cart delete and today's takings, in the store's durable settings
-// (write-ahead log synced on every commit). Beside it, its floor: one bare transaction inserting
+// The counter's payment of a three-line order (its rules, then the bill) on a store with
+// 500,000 bills: the bill number, the bill and outbox inserts, the cart delete, the kitchen's
+// last ticket and the bill's print queued with it, and today's takings, in the store's durable
+// settings (write-ahead log synced on every commit). Beside it, its floor: one bare transaction inserting
 // the same bill row on the same file and connection.
 #include "benchstore.h"
 #include "models/datetimetext.h"
@@ -30,6 +31,12 @@ struct Till {
         db = Db::open(dir.path(), clock);
         state = std::make_unique<AppState>(*db, clock);
         state->load();
+        // Printers set up, so that the payment queues its slips as a counter's does; nothing
+        // prints them here.
+        state->setSetting(QStringLiteral("kot_host"), QStringLiteral("127.0.0.1"));
+        state->setSetting(QStringLiteral("bill_host"), QStringLiteral("127.0.0.1"));
+        state->addStaff(QStringLiteral("Ravi Kumar"), Role::Cashier, QStringLiteral("8642"));
+        state->login(QStringLiteral("8642"));
         for (qint64 t = 1; t <= state->tableCount(); ++t)
             if (state->cartOf(t).empty()) {
                 place = t;
@@ -91,9 +98,10 @@ static void BM_Pay(benchmark::State& st) {
         t.state->change(t.place, t.keys[1], 1);
         t.state->change(t.place, t.keys[2], 1);
         st.ResumeTiming();
-        const BillRecord bill =
-            t.state->pay(t.place, QStringLiteral("Cash"), QStringLiteral("Ravi Kumar"));
-        benchmark::DoNotOptimize(bill.totals.total);
+        const Payment paid = t.state->takePayment(t.place, PayMode::Cash);
+        if (!paid.bill)
+            st.SkipWithError(qPrintable(paid.refusal.value_or(QStringLiteral("not paid"))));
+        benchmark::DoNotOptimize(paid.bill);
     }
     st.counters["bills"] = t.state->db().rows("SELECT COUNT(*) n FROM bills")[0]["n"].toDouble();
 }

@@ -83,6 +83,7 @@ private slots:
         w.shot("phone-client-order");
         w.click("phoneHold");
         QTRY_VERIFY(!w.find("orderScreen"));
+        QCOMPARE(w.toastText(), "Sent to the counter"); // the ticket prints there
         QTRY_COMPARE_WITH_TIMEOUT(counter->kotPrinter.jobs.size(), 1, 20'000);
         QTRY_VERIFY(counter->kotPrinter.jobs[0].contains("Butter Naan"));
         QVERIFY(counter->kotPrinter.jobs[0].contains("Sunil"));

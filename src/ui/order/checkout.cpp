@@ -24,8 +24,13 @@ Checkout* Checkout::create(QQmlEngine* engine, QJSEngine*) {
 void Checkout::hold(qint64 place) {
     if (!m_state.canTransact() || m_state.totalsOf(place).itemCount == 0)
         return;
-    onAnswer(m_printing.jobs().printKot(place), this, [this](const KotOutcome& kot) {
-        if (kot.message)
+    // On a client the ticket prints at the main device: the order screen's note says when it
+    // did, or why not.
+    const bool viaMain = m_state.isHubClient();
+    onAnswer(m_printing.jobs().printKot(place), this, [this, viaMain](const KotOutcome& kot) {
+        if (viaMain)
+            emit toast(QStringLiteral("Sent to the counter"), 4);
+        else if (kot.message)
             emit toast(QStringLiteral("Order saved · KOT: ") + *kot.message, 4);
         else if (kot.printed)
             emit toast(QStringLiteral("Order saved · KOT printed"), 4);
