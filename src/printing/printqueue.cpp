@@ -114,8 +114,12 @@ void PrintQueue::take() {
             settleFirstTry(row.id, *blocked);
             continue;
         }
-        if (m_busyPrinters.contains(printer))
+        if (m_busyPrinters.contains(printer)) {
+            // Behind a retry of a printer that failed: told now, not after its time-out.
+            if (const auto failing = m_failing.constFind(printer); failing != m_failing.constEnd())
+                settleFirstTry(row.id, PrintFailure{PrintProblem::PrinterFailed, *failing});
             continue;
+        }
         if (row.nextAt > now) {
             waiting.insert(printer, PrintFailure{PrintProblem::PrinterFailed, row.problem});
             nextAt = nextAt ? std::min(nextAt, row.nextAt) : row.nextAt;
@@ -203,6 +207,10 @@ void PrintQueue::send(const Db::PrintRow& row) {
 void PrintQueue::answered(const Db::PrintRow& row, const QString& printer, SlipOutcome result) {
     m_sending.remove(row.id);
     m_busyPrinters.remove(printer);
+    if (result && result->problem == PrintProblem::PrinterFailed)
+        m_failing.insert(printer, result->text);
+    else if (!result)
+        m_failing.remove(printer);
     try {
         if (result)
             m_state.db().printFailed(row.id, result->text,

@@ -66,6 +66,7 @@ private:
     const Printers& m_printers;
     QTimer m_next;
     QSet<QString> m_busyPrinters;
+    QHash<QString, QString> m_failing; // printers whose last slip failed, with why
     QSet<qint64> m_sending;
     QHash<qint64, std::shared_ptr<QPromise<SlipOutcome>>> m_firstTries;
     // The first answers of the latest slips, for whoever asks after the slip was tried.
