@@ -285,6 +285,36 @@ private slots:
         QCOMPARE(c.qty(c.key), 2);
     }
 
+    // A payment whose transaction fails at COMMIT (a deferred check, as a full disk would make
+    // it fail there): no bill, no slip for the printers, the order still open on screen and in
+    // the file, and nothing acknowledged; taken again, it bills and prints once.
+    void aPaymentThatFailsAtCommitKeepsNothing() {
+        Counter c;
+        QCOMPARE(c.apply(c.opening(1, c.key, 2)), std::nullopt);
+        Db& db = *c.store.db;
+        db.exec("PRAGMA foreign_keys = ON");
+        db.exec("CREATE TEMP TABLE guard_parent(id INTEGER PRIMARY KEY)");
+        db.exec("CREATE TEMP TABLE guard(id INTEGER REFERENCES guard_parent(id) DEFERRABLE "
+                "INITIALLY DEFERRED)");
+        db.exec("CREATE TEMP TRIGGER refuse AFTER INSERT ON main.bills BEGIN INSERT INTO "
+                "guard VALUES(1); END");
+        const Json pay = c.command("pay", 2, {{"mode", "Cash"}}, "Sunil");
+        const Refusal failed = c.apply(pay);
+        QVERIFY2(failed && failed->contains("FOREIGN KEY"), qPrintable(failed.value_or("-")));
+        QCOMPARE(db.todayBills().size(), 0u);
+        QVERIFY(db.printQueue().empty());
+        QCOMPARE(c.qty(c.key), 2);
+        QCOMPARE(db.loadCarts().value(4).value(c.key), 2);
+        QCOMPARE(c.outcomes().applied().of("pPhone"), 1);
+
+        db.exec("DROP TRIGGER refuse");
+        QCOMPARE(c.apply(pay), std::nullopt);
+        QCOMPARE(db.todayBills().size(), 1u);
+        QTRY_COMPARE(c.billPrinter.jobs.size(), 1);
+        QTRY_COMPARE(c.kotPrinter.jobs.size(), 1);
+        QCOMPARE(c.outcomes().applied().of("pPhone"), 2);
+    }
+
     void appliedRecordTakesEachCommandOnce() {
         Counter c;
         const auto marks = [&](const char* text) {
