@@ -35,11 +35,13 @@ AppState::StoredPayment AppState::storePayment(qint64 place, const QString& mode
     // The bill, the end of the stored order and the order meta without it, the last kitchen
     // ticket and the bill's print: one transaction.
     StoredPayment paid;
+    // The order details without this order: written with the bill, and what memory holds after.
+    const QString metaAfter = orderMetaText(place);
     {
         WriteTransaction t = m_db.transaction();
         paid.lastTicket = lastKitchenSlip(t, place, routeBy);
         paid.bill = m_db.saveBill(customer, lines, mode, refOf(place), staff, commission, place,
-                                  totalsOf(place), orderMetaText(place));
+                                  totalsOf(place), metaAfter);
         paid.billPrint = billSlip(t, paid.bill, routeBy);
         t.commit();
     }
@@ -47,7 +49,7 @@ AppState::StoredPayment AppState::storePayment(qint64 place, const QString& mode
     // The store has closed the order; now memory follows. Nothing below touches the store
     // unless the day has changed, so a paid bill is not reported as unpaid.
     m_orders.end(Place(place));
-    m_settings.insert(QStringLiteral("ometa"), orderMetaText());
+    m_settings.insert(QStringLiteral("ometa"), metaAfter);
     paid.afterwards = addToToday(paid.bill);
     kickSync();
     notifyListeners();
