@@ -1,8 +1,8 @@
 // The counter's payment of a three-line order (its rules, then the bill) on a store with
 // 500,000 bills: the bill number, the bill and outbox inserts, the cart delete, the kitchen's
 // last ticket and the bill's print queued with it, and today's takings, in the store's durable
-// settings (write-ahead log synced on every commit). Beside it, its floor: one bare transaction inserting
-// the same bill row on the same file and connection.
+// settings (write-ahead log synced on every commit). Beside it, its floor: one bare transaction
+// inserting the same bill row on the same file and connection.
 #include "benchstore.h"
 #include "models/datetimetext.h"
 #include "models/pricing.h"
