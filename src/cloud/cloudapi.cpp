@@ -45,6 +45,7 @@ bool answered(const QNetworkReply& reply) {
         error == QNetworkReply::NoError ||
         error == QNetworkReply::ProxyAuthenticationRequiredError ||
         error == QNetworkReply::ProtocolInvalidOperationError ||
+        error == QNetworkReply::InsecureRedirectError ||
         (error >= QNetworkReply::ContentAccessDenied &&
          error <= QNetworkReply::UnknownContentError) ||
         (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
@@ -68,8 +69,17 @@ ApiResult readReply(QNetworkReply& reply) {
     if (!answer.is_object())
         answer = Json::object(); // plain text or an empty body: every member is absent
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status <= 399)
+    if (status <= 299)
         return ApiResult{std::move(answer), {}};
+    // A redirect not followed (to another host, as a captive portal's) is no answer of the
+    // server: nothing it was sent is taken as done.
+    if (status <= 399)
+        return ApiResult{std::move(answer),
+                         ApiError{status,
+                                  QStringLiteral("The server address sends this device elsewhere "
+                                                 "(%1). Check the server address.")
+                                      .arg(status),
+                                  {}}};
     const auto error = answer.find("error");
     if (error == answer.end())
         return ApiResult{std::move(answer),
@@ -87,6 +97,10 @@ void CloudApi::_send(const QString& path, const std::optional<Json>& body, const
     auto* manager = new QNetworkAccessManager;
     QNetworkRequest request(QUrl(m_base + path));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    // The bearer token goes to this server only: a redirect to another host or port, or from
+    // https to http, is not followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::SameOriginRedirectPolicy);
     if (!m_token.isEmpty())
         request.setRawHeader("authorization", "Bearer " + m_token.toUtf8());
     // Guards the answer's body once it has begun; the timer below covers the time before.

@@ -1,7 +1,10 @@
 #include "state/livereceived.h"
 
 #include "models/orderstate.h"
+#include "state/livesnapshot.h"
 #include "state/ordercommand.h"
+
+#include <algorithm>
 
 namespace {
 std::optional<qint64> integerMember(const Json& object, const char* member) {
@@ -104,7 +107,15 @@ ReceivedStatic parseStatic(const Json& in, QStringList& problems) {
     }
     if (const auto settings = in.find("settings"); settings != in.end() && settings->is_object()) {
         for (auto it = settings->begin(); it != settings->end(); ++it) {
-            if (it->is_string())
+            // Only the settings a client shows the menu and bills with: a snapshot must never
+            // set this device's server address, tokens or anything else of its own.
+            const bool listed = std::find_if(staticSettingKeys.begin(), staticSettingKeys.end(),
+                                             [&](const char* key) { return it.key() == key; }) !=
+                                staticSettingKeys.end();
+            if (!listed)
+                problems << QStringLiteral("The setting \"%1\" is not one a main device shares")
+                                .arg(fromUtf8(it.key()));
+            else if (it->is_string())
                 out.settings.set(fromUtf8(it.key()), fromUtf8(it->get<std::string>()));
             else
                 problems

@@ -62,6 +62,34 @@ private slots:
         QVERIFY(!http.received[1].headers.contains("authorization"));
     }
 
+    // A redirect to another host (a captive portal, a hijacked address) is not followed, so the
+    // token never leaves for it, and it is an error, never a success; one on the same server is
+    // followed.
+    void redirectsStayOnTheServer() {
+        CannedHttp server;
+        CannedHttp elsewhere;
+        const auto redirect = [](const QString& to) {
+            return QStringLiteral("HTTP/1.1 302 Found\r\nLocation: %1\r\nContent-Length: 0\r\n"
+                                  "Connection: close\r\n\r\n")
+                .arg(to)
+                .toUtf8();
+        };
+        server.answerNext(redirect(elsewhere.baseUrl() + "/sync/push"));
+        const auto away = call(CloudApi(server.baseUrl(), "tok-123"), "/sync/push", Json::object());
+        QVERIFY(away && away->error);
+        QCOMPARE(away->error->status, 302);
+        QVERIFY(away->error->message.startsWith("The server address sends this device elsewhere"));
+        QVERIFY(elsewhere.received.isEmpty());
+
+        server.answerNext(redirect(server.baseUrl() + "/app/latest2"));
+        server.answerNext(CannedHttp::response(200, R"({"ok":true})"));
+        const auto here = call(CloudApi(server.baseUrl(), "tok-123"), "/app/latest");
+        QVERIFY(here && here->ok());
+        QCOMPARE(here->answer, (Json{{"ok", true}}));
+        QCOMPARE(server.received.size(), 3);
+        QCOMPARE(server.received.back().target, QByteArray("/app/latest2"));
+    }
+
     void turnsAnswersIntoResultsOrErrors_data() {
         QTest::addColumn<QByteArray>("raw");
         QTest::addColumn<int>("status"); // -1: no error

@@ -462,6 +462,28 @@ private slots:
                  qPrintable(snapshot.value->problems[0]));
     }
 
+    // A pushed snapshot may not set a phone's own settings: its server address, its tokens, its
+    // role. Only the shared ones are taken.
+    void aSnapshotSetsOnlyTheSharedSettings_data() {
+        QTest::addColumn<QString>("key");
+        for (const char* key : {"api_url", "staff_token", "cloud_token", "hub_mode", "staff_role"})
+            QTest::newRow(key) << QString(key);
+    }
+    void aSnapshotSetsOnlyTheSharedSettings() {
+        QFETCH(QString, key);
+        Json settings = {{"biz_name", "Spice Hut"}};
+        settings[key.toStdString()] = "https://elsewhere.example";
+        const auto snapshot = parseSnapshot(
+            Json{{"static", {{"version", "v1"}, {"items", Json::array()}, {"settings", settings}}},
+                 {"carts", Json::object()}});
+        QVERIFY(snapshot.ok());
+        QCOMPARE(snapshot.value->statics->settings.value("biz_name"), QString("Spice Hut"));
+        QVERIFY(!snapshot.value->statics->settings.contains(key));
+        QCOMPARE(
+            snapshot.value->problems,
+            QStringList{QString("The setting \"%1\" is not one a main device shares").arg(key)});
+    }
+
     void snapshotThatIsNoObjectIsRefused() {
         const auto snapshot = parseSnapshot(parsed("[]"));
         QVERIFY(!snapshot.ok());

@@ -285,8 +285,9 @@ private slots:
         QTest::newRow("scheme alone") << "https://" << whole << false;
         QTest::newRow("a space inside") << "https://cloud example.in" << whole << false;
         QTest::newRow("https") << "https://cloud.example.in" << unreachableText << true;
-        QTest::newRow("http, port, spaces around")
-            << "  http://192.168.1.20:8080  " << unreachableText << true;
+        QTest::newRow("http to another machine") << "http://192.168.1.20:8080" << start << false;
+        QTest::newRow("http on this machine, port, spaces around")
+            << "  http://127.0.0.1:8080  " << unreachableText << true;
     }
     void staffSignInAsksTheServerAddress() {
         QFETCH(QString, typed);
