@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 const qint64 minute = 60 * 1000;
@@ -345,6 +346,108 @@ private slots:
                 401);
         QCOMPARE(limited.post("/staff/login", {{"login", "9876500001"}, {"pin", "1234"}}).status,
                  429);
+    }
+
+    // A NUL would end the text early where the store reads it as a C string: the login a new
+    // attempt counter yet the owner's row, the record id another record's.
+    void refusesTextWithANul_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("body");
+        const auto push = [](const QByteArray& id, const QByteArray& data) {
+            return "{\"changes\":[{\"collection\":\"bills\",\"id\":\"" + id +
+                   "\",\"updatedAt\":9,\"data\":" + data + "}]}";
+        };
+        QTest::newRow("sign-in email")
+            << QByteArray("POST") << "/auth/login"
+            << QByteArray(R"({"email":"nul@spicehut.in\u0000N","password":"secret-pass-1"})");
+        QTest::newRow("record id")
+            << QByteArray("POST") << "/sync/push" << push("b1\\u0000evil", R"({"total":666})");
+        QTest::newRow("deep in a record") << QByteArray("POST") << "/sync/push"
+                                          << push("b1", R"({"a":[{"b":["ok","x\u0000"]}]})");
+        QTest::newRow("object key")
+            << QByteArray("POST") << "/sync/push" << push("b1", R"({"to\u0000tal":666})");
+        QTest::newRow("query") << QByteArray("GET") << "/sync/pull?since=0%00x" << QByteArray();
+    }
+    void refusesTextWithANul() {
+        QFETCH(QByteArray, method);
+        QFETCH(QString, path);
+        QFETCH(QByteArray, body);
+        static const QString token = server.newOwner("nul@spicehut.in").value("token").toString();
+        static const QJsonArray b1{QJsonObject{{"collection", "bills"},
+                                               {"id", "b1"},
+                                               {"updatedAt", 5},
+                                               {"data", QJsonObject{{"total", 10}}}}};
+        static const int pushed = server.post("/sync/push", {{"changes", b1}}, token).status;
+        QCOMPARE(pushed, 200);
+        const ServerAnswer answer = server.send(method, path, body, token);
+        QCOMPARE(answer.status, 400);
+        QCOMPARE(answer.error(), QString("Text may not contain a NUL character."));
+        const QJsonArray stored =
+            server.get("/sync/pull?since=0&limit=10", token).json.value("changes").toArray();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().toObject().value("id").toString(), QString("b1"));
+        QCOMPARE(stored.first().toObject().value("data").toObject(), QJsonObject({{"total", 10}}));
+    }
+
+    // The same login with a NUL after it neither dodges the login's limit nor signs in.
+    void countsALoginWithANulAsItself() {
+        ServerProcess limited({"--limit-per-login", "2", "--limit-per-address", "1000"});
+        QVERIFY(limited.start());
+        QVERIFY(!limited.newOwner("owner@spicehut.in", "right-pass").isEmpty());
+        const auto login = [&](const QByteArray& email, const QByteArray& password) {
+            return limited.send("POST", "/auth/login",
+                                "{\"email\":\"" + email + "\",\"password\":\"" + password + "\"}");
+        };
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(login("owner@spicehut.in", "wrong-pass").status, 401);
+        QCOMPARE(login("owner@spicehut.in\\u0000N", "right-pass").status, 400);
+        QCOMPARE(login("owner@spicehut.in", "right-pass").status, 429);
+    }
+
+    // Every X-Forwarded-For line counts, in order: the client is the last address of them all.
+    void readsEveryForwardedForLine() {
+        ServerProcess proxied({"--trust-proxy", "127.0.0.1", "--limit-per-address", "2"});
+        QVERIFY(proxied.start());
+        const auto login = [&](const QByteArray& email, const QByteArray& forwardedFor) {
+            const QByteArray answer = proxied.raw(ServerProcess::postBytes(
+                "/auth/login", "{\"email\":\"" + email + "\",\"password\":\"wrong-pass\"}",
+                forwardedFor + "Connection: close\r\n"));
+            return answer.mid(9, 3);
+        };
+        const QByteArray twoLines = "X-Forwarded-For: 10.0.0.1, 10.0.0.2\r\n"
+                                    "X-Forwarded-For: 10.0.0.9\r\n";
+        QCOMPARE(login("a@spicehut.in", twoLines), QByteArray("401"));
+        QCOMPARE(login("b@spicehut.in", twoLines), QByteArray("401"));
+        QCOMPARE(login("c@spicehut.in", "X-Forwarded-For: 10.0.0.9\r\n"), QByteArray("429"));
+        QCOMPARE(login("d@spicehut.in", "X-Forwarded-For: 10.0.0.1\r\n"), QByteArray("401"));
+    }
+
+    // The data folder and its files are the server's own user's alone, whatever the umask.
+    void keepsItsDataToItself() {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("kelvora/data");
+        QProcess process;
+        process.setProgram(ServerProcess::program());
+        process.setArguments({"--listen", "127.0.0.1:0", "--data", folder});
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        const mode_t before = ::umask(0);
+        process.start();
+        ::umask(before);
+        QVERIFY(process.waitForStarted(10000));
+        QByteArray log;
+        QTRY_VERIFY_WITH_TIMEOUT((log += process.readAll()).contains("listening on"), 20000);
+        const auto modeOf = [](const QString& path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777
+                                                                           : 01000u;
+        };
+        QCOMPARE(modeOf(folder), 0700u);
+        for (const char* name :
+             {"kelvora-server.db", "kelvora-server.db-wal", "kelvora-server.db-shm"})
+            QVERIFY2(modeOf(folder + "/" + name) == 0600u, name);
+        process.terminate();
+        QVERIFY(process.waitForFinished(30000));
     }
 
     void stopsCleanlyAndLogsNoSecrets() {

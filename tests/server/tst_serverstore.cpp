@@ -7,6 +7,7 @@
 #include "store/sqlitestore.h"
 #include "support/testpostgres.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -592,6 +593,31 @@ private slots:
     }
 
     // Data left by a newer server is refused with a readable message, not changed.
+    // A text with a NUL in it is never taken for the text before the NUL: the PostgreSQL store
+    // refuses it, the SQLite file keeps it whole, and neither touches the shorter one's row.
+    void aNulNeverReachesAnotherRow_data() { kinds(); }
+    void aNulNeverReachesAnotherRow() {
+        MAKE_STORE();
+        const std::int64_t account = owner(store, "nul@spicehut.in").id;
+        store.pushChanges(account, {{"bills", "b1", 5, false, "{\"total\":10}"}});
+        const std::string tail("\0evil", 5);
+        try {
+            store.pushChanges(account, {{"bills", "b1" + tail, 9, false, "{\"total\":666}"}});
+        } catch (const std::exception&) {
+        }
+        std::optional<Account> found;
+        try {
+            found = store.accountByEmail("nul@spicehut.in" + tail);
+        } catch (const std::exception&) {
+        }
+        QVERIFY(!found);
+        const ChangePage page = store.pullChanges(account, 0, 10, 10000);
+        const auto b1 = std::find_if(page.changes.begin(), page.changes.end(),
+                                     [](const StoredChange& c) { return c.id == "b1"; });
+        QVERIFY(b1 != page.changes.end());
+        QCOMPARE(b1->data, std::string("{\"total\":10}"));
+    }
+
     void refusesTheDataOfANewerServer_data() { kinds(); }
     void refusesTheDataOfANewerServer() {
         MAKE_STORE();

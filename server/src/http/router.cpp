@@ -11,6 +11,7 @@ namespace kelvora::server {
 namespace {
 const char* const endedText = "Your sign-in has ended. Sign in again.";
 const char* const failedText = "The server could not do this. Try again.";
+const char* const nulText = "Text may not contain a NUL character.";
 
 int hexValue(char c) {
     if (c >= '0' && c <= '9')
@@ -100,6 +101,31 @@ bool nestedTooDeeply(std::string_view text) {
     return false;
 }
 
+// A NUL inside a text ends it early wherever it is read as a C string (the PostgreSQL store's
+// parameters), so that "a@b.in\u0000x" would be a new rate-limit key that still finds a@b.in.
+// No field has a use for it. The depth is bounded by maxNesting, checked first.
+bool holdsNul(const nlohmann::json& value) {
+    if (value.is_string())
+        return value.get_ref<const std::string&>().find('\0') != std::string::npos;
+    if (value.is_object()) {
+        for (const auto& [key, item] : value.items())
+            if (key.find('\0') != std::string::npos || holdsNul(item))
+                return true;
+    } else if (value.is_array()) {
+        for (const auto& item : value)
+            if (holdsNul(item))
+                return true;
+    }
+    return false;
+}
+
+bool holdsNul(const std::map<std::string, std::string>& query) {
+    for (const auto& [key, value] : query)
+        if (key.find('\0') != std::string::npos || value.find('\0') != std::string::npos)
+            return true;
+    return false;
+}
+
 Reply failed(const char* where, const std::exception* e) {
     logLine(std::string("error in ") + where + ": " + (e ? e->what() : "unknown failure"));
     return Reply::error(500, failedText);
@@ -141,6 +167,8 @@ std::variant<SocketHooks, Reply> Router::openSocket(const Admission& admission,
         Request request;
         request.caller = admission.caller;
         request.query = queryOf(raw.target);
+        if (holdsNul(request.query))
+            return Reply::error(400, nulText);
         request.client = clientOf(raw, m_trustedProxy);
         request.body = nlohmann::json::object();
         return admission.route->opener(request, std::move(peer));
@@ -222,6 +250,8 @@ void Router::handle(const Admission& admission, RawRequest raw,
         Request request;
         request.caller = admission.caller;
         request.query = queryOf(raw.target);
+        if (holdsNul(request.query))
+            return done(Reply::error(400, nulText));
         request.client = clientOf(raw, m_trustedProxy);
         if (raw.method == "POST") {
             if (nestedTooDeeply(raw.body))
@@ -231,6 +261,8 @@ void Router::handle(const Admission& admission, RawRequest raw,
                 return done(Reply::error(400, "The request is not valid JSON."));
             if (!request.body.is_object())
                 return done(Reply::error(400, "The request must be a JSON object."));
+            if (holdsNul(request.body))
+                return done(Reply::error(400, nulText));
         } else {
             request.body = nlohmann::json::object();
         }

@@ -100,7 +100,10 @@ private:
         m_raw.method = std::string(req.method_string());
         m_raw.target = std::string(req.target());
         m_raw.authorization = std::string(req[http::field::authorization]);
-        m_raw.forwardedFor = std::string(req["X-Forwarded-For"]);
+        // Each proxy on the way may add a line of its own; together, in order, they are one list.
+        const auto [first, last] = req.equal_range("X-Forwarded-For");
+        for (auto line = first; line != last; ++line)
+            m_raw.forwardedFor += (line == first ? "" : ",") + std::string(line->value());
         m_raw.peer = m_peer;
         m_version = req.version();
         auto admitted = m_router.admit(m_raw);

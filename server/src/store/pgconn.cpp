@@ -34,6 +34,10 @@ Error resultError(const PGresult* r, PGconn* c) {
 } // namespace
 
 Params& Params::text(std::string value) {
+    // The database's text cannot hold a NUL; refused here rather than left for the database,
+    // so that no statement ever runs with a value other than the one given.
+    if (value.find('\0') != std::string::npos)
+        throw Error("database: a text value holds a NUL character", "22021");
     m_values.emplace_back(std::move(value));
     return *this;
 }
@@ -62,6 +66,14 @@ std::vector<const char*> Params::pointers() const {
     out.reserve(m_values.size());
     for (const auto& v : m_values)
         out.push_back(v ? v->c_str() : nullptr);
+    return out;
+}
+
+std::vector<int> Params::lengths() const {
+    std::vector<int> out;
+    out.reserve(m_values.size());
+    for (const auto& v : m_values)
+        out.push_back(v ? static_cast<int>(v->size()) : 0);
     return out;
 }
 
@@ -154,9 +166,11 @@ void Connection::reset() {
 
 Result Connection::exec(const char* sql, const Params& params) {
     const std::vector<const char*> values = params.pointers();
-    // Text values throughout: libpq sends them with their lengths, so no quoting is involved.
+    const std::vector<int> lengths = params.lengths();
+    // Text values throughout, bound apart from the SQL, so no quoting is involved. libpq reads a
+    // text value up to its first NUL whatever length it is given: Params::text refuses those.
     PGresult* raw =
-        PQexecParams(m_c, sql, params.size(), nullptr, values.data(), nullptr, nullptr, 0);
+        PQexecParams(m_c, sql, params.size(), nullptr, values.data(), lengths.data(), nullptr, 0);
     Result r(raw);
     const ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)

@@ -29,6 +29,7 @@ private:
 // The values of one statement's parameters, in order.
 class Params {
 public:
+    // Throws Error for a value holding a NUL character, which the database's text cannot hold.
     Params& text(std::string value);
     Params& integer(std::int64_t value);
     Params& boolean(bool value);
@@ -38,6 +39,8 @@ public:
 
     int size() const { return static_cast<int>(m_values.size()); }
     std::vector<const char*> pointers() const;
+    // The byte length of each value, in the same order (0 for a NULL).
+    std::vector<int> lengths() const;
 
 private:
     std::vector<std::optional<std::string>> m_values;

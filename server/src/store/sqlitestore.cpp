@@ -1,8 +1,12 @@
 #include "store/sqlitestore.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <SQLiteCpp/Transaction.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace kelvora::server {
 
@@ -108,16 +112,40 @@ ALTER TABLE live ADD COLUMN epoch INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE live ADD COLUMN last_push INTEGER NOT NULL DEFAULT 0;
 ALTER TABLE live_commands ADD COLUMN delivered_epoch INTEGER NOT NULL DEFAULT 0;
 )sql";
+
+namespace fs = std::filesystem;
+
+// Accounts, password hashes and every restaurant's records: for the server's own user alone,
+// whatever the umask. SQLite gives its -wal and -shm files the mode of the data file.
+constexpr fs::perms ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+
+std::string preparedFile(const std::string& folder) {
+    if (fs::create_directories(folder))
+        fs::permissions(folder, fs::perms::owner_all);
+    const fs::path file = fs::path(folder) / "kelvora-server.db";
+    // Made empty (an empty file is an empty database) so that it never exists with a wider mode.
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + file.string() + ": " + std::strerror(errno));
+    ::close(fd);
+    fs::permissions(file, ownerOnly);
+    return file.string();
+}
+
+// Files an older server left with a wider mode.
+void tighten(const std::string& file) {
+    std::error_code ec;
+    if (fs::exists(file, ec))
+        fs::permissions(file, ownerOnly);
+}
 } // namespace
 
 SqliteStore::SqliteStore(const std::string& folder)
-    : m_db(
-          [&] {
-              std::filesystem::create_directories(folder);
-              return (std::filesystem::path(folder) / "kelvora-server.db").string();
-          }(),
-          SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX, 5000) {
+    : m_db(preparedFile(folder),
+           SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE | SQLite::OPEN_FULLMUTEX, 5000) {
     m_db.exec("PRAGMA journal_mode=WAL");
+    tighten(m_db.getFilename() + "-wal");
+    tighten(m_db.getFilename() + "-shm");
     // A stored change or account must survive a power cut once the device was told it is stored.
     m_db.exec("PRAGMA synchronous=FULL");
     m_db.exec("PRAGMA foreign_keys=ON");
