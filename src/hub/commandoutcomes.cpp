@@ -40,19 +40,20 @@ const RefusedRecord& CommandOutcomes::printProblems() {
 }
 
 void CommandOutcomes::markPrintProblem(const QString& cid, qint64 seq, const QString& problem) {
-    if (cid.isEmpty())
-        return;
-    load();
-    m_printProblems.add(cid, seq, problem);
-    m_state.saveLocal(QStringLiteral("live_print_problems"), dumpJson(m_printProblems.toJson()));
+    addNote(m_printProblems, QStringLiteral("live_print_problems"), cid, seq, problem);
 }
 
 void CommandOutcomes::markRefused(const QString& cid, qint64 seq, const QString& reason) {
+    addNote(m_refused, QStringLiteral("live_refused"), cid, seq, reason);
+}
+
+void CommandOutcomes::addNote(RefusedRecord& record, const QString& key, const QString& cid,
+                              qint64 seq, const QString& text) {
     if (cid.isEmpty())
         return;
     load();
-    m_refused.add(cid, seq, reason);
-    m_state.saveLocal(QStringLiteral("live_refused"), dumpJson(m_refused.toJson()));
+    record.add(cid, seq, text);
+    m_state.saveLocal(key, dumpJson(record.toJson()));
 }
 
 void CommandOutcomes::mergeApplied(const AppliedRecord& record) {

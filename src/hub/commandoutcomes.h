@@ -30,6 +30,9 @@ public:
 
 private:
     void load();
+    // Records a note of a client's command and keeps the record under the settings key.
+    void addNote(RefusedRecord& record, const QString& key, const QString& cid, qint64 seq,
+                 const QString& text);
 
     AppState& m_state;
     bool m_loaded = false;

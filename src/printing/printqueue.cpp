@@ -131,7 +131,7 @@ void PrintQueue::take() {
         m_next.start(static_cast<int>(std::clamp<qint64>(nextAt - now, 0, 60'000)));
 }
 
-PrintQueue::Slip PrintQueue::slipOf(const Db::PrintRow& row) const {
+PrintQueue::Slip PrintQueue::slipOf(const Db::PrintRow& row, bool withBytes) const {
     Slip slip;
     slip.printerKey = printerPrefix(m_state, row);
     slip.printer = printerConfig(m_state, slip.printerKey);
@@ -155,7 +155,8 @@ PrintQueue::Slip PrintQueue::slipOf(const Db::PrintRow& row) const {
                 PrintFailure{PrintProblem::NotSetUp, QStringLiteral("No printer set up")};
             return slip;
         }
-        slip.bytes = buildBill(bill, Business::fromSettings(m_state.settings()), width);
+        if (withBytes)
+            slip.bytes = buildBill(bill, Business::fromSettings(m_state.settings()), width);
     } else {
         const std::optional<TicketSlip> ticket = TicketSlip::fromJson(row.body);
         if (!ticket) {
@@ -171,11 +172,13 @@ PrintQueue::Slip PrintQueue::slipOf(const Db::PrintRow& row) const {
                 PrintFailure{PrintProblem::NotSetUp, QStringLiteral("KOT printer is not set up")};
             return slip;
         }
-        slip.bytes = buildKot(width, m_state.menu(), ticket->items, ticket->name, ticket->title,
-                              ticket->cancelled,
-                              toLocalDateTime(TimePoint(std::chrono::milliseconds(ticket->atMs))));
+        if (withBytes)
+            slip.bytes =
+                buildKot(width, m_state.menu(), ticket->items, ticket->name, ticket->title,
+                         ticket->cancelled,
+                         toLocalDateTime(TimePoint(std::chrono::milliseconds(ticket->atMs))));
     }
-    if (row.reprint)
+    if (withBytes && row.reprint)
         slip.bytes = markedReprint(slip.bytes, width);
     return slip;
 }
@@ -249,7 +252,7 @@ void PrintQueue::readProblems() {
     try {
         for (const Db::PrintRow& row : m_state.db().printQueue())
             if (row.attempts > 0) {
-                const Slip slip = slipOf(row);
+                const Slip slip = slipOf(row, false);
                 problems.push_back(
                     {row.id, slip.what, row.problem,
                      slip.problem ? slip.problem->problem : PrintProblem::PrinterFailed});

@@ -60,7 +60,8 @@ private:
         QString what;
         SlipOutcome problem;
     };
-    Slip slipOf(const Db::PrintRow& row) const;
+    // `withBytes` false: only what it is and where it goes, for the list of problems.
+    Slip slipOf(const Db::PrintRow& row, bool withBytes = true) const;
 
     AppState& m_state;
     const Printers& m_printers;

@@ -40,4 +40,18 @@ std::optional<std::string> handoverOf(std::string storedDyn) {
     return storedDyn;
 }
 
+void answerOf(const MainDecision& d, const LivePush& push, LivePushResult& result) {
+    if (!d.accepted()) {
+        result.superseded = d.verdict == MainVerdict::Superseded;
+        return;
+    }
+    result.holder.clear();
+    result.accepted = true;
+    result.granted = d.verdict == MainVerdict::Granted;
+    result.newMain = d.newHolder;
+    result.epoch = d.epoch;
+    result.viewChanged =
+        d.newHolder || (d.storeStatic && push.staticJson) || (d.storeDyn && push.dynJson);
+}
+
 } // namespace kelvora::server

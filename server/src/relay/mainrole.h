@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/store.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -53,6 +55,10 @@ struct MainDecision {
 // call it under their lock on the account's row.
 MainDecision decideMain(const std::optional<MainHolder>& current, const PushClaim& push,
                         std::int64_t nowMs, std::int64_t silenceMs);
+
+// What the push's answer says of the decision; the stores add the handover and the commands.
+// A refused push keeps `result.holder`, the name of the device that holds the role.
+void answerOf(const MainDecision& decision, const LivePush& push, LivePushResult& result);
 
 // A command handed out under `epoch` that was handed out under an earlier one: that main device
 // may have applied it without acknowledging it.

@@ -40,17 +40,9 @@ LivePushResult PgStore::livePush(std::int64_t account, const LivePush& push, std
         result.holder = live.text(0, 1);
     }
     const MainDecision d = decideMain(current, {push.mainId, push.epoch, push.n}, now, silenceMs);
-    if (!d.accepted()) {
-        result.superseded = d.verdict == MainVerdict::Superseded;
+    answerOf(d, push, result);
+    if (!result.accepted)
         return result;
-    }
-    result.holder.clear();
-    result.accepted = true;
-    result.granted = d.verdict == MainVerdict::Granted;
-    result.newMain = d.newHolder;
-    result.epoch = d.epoch;
-    result.viewChanged =
-        d.newHolder || (d.storeStatic && push.staticJson) || (d.storeDyn && push.dynJson);
     if (d.handover) {
         const pg::Result stored =
             c->exec("SELECT dyn FROM live WHERE account = $1", pg::Params().integer(account));

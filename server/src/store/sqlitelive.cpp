@@ -24,17 +24,9 @@ LivePushResult SqliteStore::livePush(std::int64_t account, const LivePush& push,
         }
     }
     const MainDecision d = decideMain(current, {push.mainId, push.epoch, push.n}, now, silenceMs);
-    if (!d.accepted()) {
-        result.superseded = d.verdict == MainVerdict::Superseded;
+    answerOf(d, push, result);
+    if (!result.accepted)
         return result;
-    }
-    result.holder.clear();
-    result.accepted = true;
-    result.granted = d.verdict == MainVerdict::Granted;
-    result.newMain = d.newHolder;
-    result.epoch = d.epoch;
-    result.viewChanged =
-        d.newHolder || (d.storeStatic && push.staticJson) || (d.storeDyn && push.dynJson);
     if (d.handover) {
         Query q = query("SELECT dyn FROM live WHERE account = ?");
         q->bind(1, static_cast<std::int64_t>(account));
